@@ -1,0 +1,199 @@
+// Conditions of select.
+//
+// Grammar of a condition, read from the outside in:
+//   condition := KEYWORD "(" condition "," condition ")"    KEYWORD: EQ NEQ LT LTE GT GTE AND OR
+//              | "NOT" "(" condition ")"
+//              | operand
+//   operand   := blanks? ( "'" text "'" | column name | number ) blanks?
+// A text is cut at its first "(" and its last ")"; what stands before the "("
+// is the keyword, taken as it is (a blank before it makes it unknown), and
+// whatever follows the last ")" is ignored. The arguments are split at the
+// first comma outside parentheses and quotes: quotes shelter commas, never
+// parentheses, so a literal holding "(" or ")" breaks the structure. Which
+// arguments fit which keyword (comparisons need operands, AND, OR and NOT need
+// conditions) is only checked when evaluation reaches them, since AND and OR
+// may never look at their second condition.
+#include <array>
+
+#include "dataset.h"
+#include "helper.h"
+#include "separator_index.h"
+
+namespace {
+
+struct Keyword {
+  std::string_view text;
+  Expression::Expr kind;
+};
+
+constexpr std::array<Keyword, 8> kTwoArgumentKeywords = {{
+    {"EQ", Expression::EQ},   {"NEQ", Expression::NEQ}, {"LT", Expression::LT},
+    {"LTE", Expression::LTE}, {"GT", Expression::GT},   {"GTE", Expression::GTE},
+    {"AND", Expression::AND}, {"OR", Expression::OR},
+}};
+
+}  // namespace
+
+long Expression::findParameterSeparator(std::string_view expression) {
+  long bracketCount = 0;
+  bool inQuote = false;
+  for (std::size_t position = 0; position < expression.size(); ++position) {
+    const char current = expression[position];
+    if (current == '(') {
+      ++bracketCount;
+    } else if (current == ')') {
+      --bracketCount;
+    } else if (current == '\'') {
+      inQuote = !inQuote;
+    }
+    if (bracketCount < 0) throw PARSE_ERROR;
+    if (current == ',' && bracketCount == 0 && !inQuote) return static_cast<long>(position);
+  }
+  return -1;
+}
+
+Expression::Expression(std::string_view condition, const Schema& schema) {
+  const SeparatorIndex index(condition);
+  // Texts still to parse, each with the node it becomes. A worklist instead
+  // of recursion, so that conditions nested many thousand levels deep parse.
+  struct Pending {
+    std::size_t begin;
+    std::size_t end;
+    std::uint32_t node;
+  };
+  auto newNode = [this]() {
+    _nodes.push_back(Node{PRIMITIVE, false, false, 0, 0, -1, BasicType()});
+    return static_cast<std::uint32_t>(_nodes.size() - 1);
+  };
+  std::vector<Pending> pending{{0, condition.size(), newNode()}};
+  while (!pending.empty()) {
+    const Pending piece = pending.back();
+    pending.pop_back();
+    const std::size_t open = index.firstOpen(piece.begin, piece.end);
+    const std::size_t close = index.lastClose(piece.begin, piece.end);
+    if ((open == SeparatorIndex::npos) != (close == SeparatorIndex::npos)) throw PARSE_ERROR;
+
+    if (open != SeparatorIndex::npos) {
+      // Keyword form.
+      const std::string_view keyword = condition.substr(piece.begin, open - piece.begin);
+      const std::size_t innerEnd = close > open ? close : piece.end;
+      const std::size_t separator = index.find(open + 1, innerEnd);
+      Node node{NOT, false, false, 0, 0, -1, BasicType()};
+      if (separator != SeparatorIndex::npos) {
+        const Keyword* match = nullptr;
+        for (const Keyword& candidate : kTwoArgumentKeywords) {
+          if (candidate.text == keyword) {
+            match = &candidate;
+            break;
+          }
+        }
+        if (match == nullptr) throw PARSE_ERROR;
+        node.ex = match->kind;
+        node.child1 = newNode();
+        node.child2 = newNode();
+        pending.push_back({separator + 1, innerEnd, node.child2});
+        pending.push_back({open + 1, separator, node.child1});
+      } else {
+        if (keyword != "NOT") throw PARSE_ERROR;
+        node.child1 = newNode();
+        pending.push_back({open + 1, innerEnd, node.child1});
+      }
+      _nodes[piece.node] = node;
+      continue;
+    }
+
+    // Operand form.
+    if (index.find(piece.begin, piece.end) != SeparatorIndex::npos) throw PARSE_ERROR;
+    const std::string_view operand =
+        Helper::trim(condition.substr(piece.begin, piece.end - piece.begin));
+    const bool opensQuote = !operand.empty() && operand.front() == '\'';
+    const bool closesQuote = !operand.empty() && operand.back() == '\'';
+    if (opensQuote != closesQuote) throw PARSE_ERROR;
+    Node node{PRIMITIVE, true, false, 0, 0, -1, BasicType()};
+    if (opensQuote) {
+      node.literal = Text(operand.size() < 2 ? std::string_view() : operand.substr(1, operand.size() - 2));
+    } else {
+      // A column name wins over a number written the same way; any other
+      // word reads as a number (mostly 0).
+      node.column = schema.getColIndexByName(operand);
+      if (node.column < 0) node.literal = Number(Helper::parseNumber(operand));
+    }
+    _nodes[piece.node] = node;
+  }
+  for (Node& node : _nodes) {
+    if (!node.isOperand && node.ex <= GTE) {
+      node.comparable = _nodes[node.child1].isOperand && _nodes[node.child2].isOperand;
+    }
+  }
+}
+
+const BasicType& Expression::operandValue(const Node& node, const Row& row) const {
+  return node.column >= 0 ? row.cells()[node.column] : node.literal;
+}
+
+bool Expression::compare(const Node& node, const Row& row) const {
+  if (!node.comparable) throw PARSE_ERROR;
+  const BasicType& first = operandValue(_nodes[node.child1], row);
+  const BasicType& second = operandValue(_nodes[node.child2], row);
+  // A number compared with a text is the condition's fault, not the data's.
+  try {
+    switch (node.ex) {
+      case EQ: return first == second;
+      case NEQ: return !(first == second);
+      case LT: return first < second;
+      case LTE: return first <= second;
+      case GT: return !(first <= second);
+      case GTE: return !(first < second);
+      default: throw PARSE_ERROR;
+    }
+  } catch (BasicType::Exception) {
+    throw PARSE_ERROR;
+  }
+}
+
+bool Expression::evaluate(const Row& row) const {
+  // Conditions awaiting the value of a child, innermost last. An explicit
+  // stack keeps deeply nested conditions off the call stack.
+  struct Waiting {
+    std::uint32_t node;
+    bool onSecond;
+  };
+  std::vector<Waiting> waiting;
+  std::uint32_t current = 0;
+  bool value = false;
+  for (;;) {
+    // Descend to a comparison, noting the conditions passed on the way.
+    for (;;) {
+      const Node& node = _nodes[current];
+      if (node.isOperand) throw PARSE_ERROR;
+      if (node.ex == NOT || node.ex == AND || node.ex == OR) {
+        waiting.push_back({current, false});
+        current = node.child1;
+        continue;
+      }
+      value = compare(node, row);
+      break;
+    }
+    // Climb back up until a condition needs its second child.
+    bool descendAgain = false;
+    while (!waiting.empty()) {
+      Waiting& top = waiting.back();
+      const Node& node = _nodes[top.node];
+      if (node.ex == NOT) {
+        value = !value;
+        waiting.pop_back();
+        continue;
+      }
+      const bool decided = top.onSecond || (node.ex == AND ? !value : value);
+      if (decided) {
+        waiting.pop_back();
+        continue;
+      }
+      top.onSecond = true;
+      current = node.child2;
+      descendAgain = true;
+      break;
+    }
+    if (!descendAgain) return value;
+  }
+}

@@ -1,0 +1,65 @@
+#include "helper.h"
+
+#include <limits>
+
+std::string Helper::trim(const std::string& str) {
+  return std::string(trim(std::string_view(str)));
+}
+
+std::string_view Helper::trim(std::string_view str) {
+  std::size_t begin = 0;
+  std::size_t end = str.size();
+  while (begin < end && str[begin] == ' ') ++begin;
+  while (end > begin && str[end - 1] == ' ') --end;
+  return str.substr(begin, end - begin);
+}
+
+int Helper::countChar(std::string_view str, char ch) {
+  int count = 0;
+  for (char current : str) {
+    if (current == ch) ++count;
+  }
+  return count;
+}
+
+std::vector<std::string> Helper::split(std::string_view str, char separator) {
+  std::vector<std::string> pieces;
+  std::size_t pieceStart = 0;
+  for (std::size_t position = 0; position <= str.size(); ++position) {
+    if (position == str.size() || str[position] == separator) {
+      pieces.emplace_back(trim(str.substr(pieceStart, position - pieceStart)));
+      pieceStart = position + 1;
+    }
+  }
+  return pieces;
+}
+
+std::int64_t Helper::parseNumber(std::string_view text) {
+  std::size_t position = 0;
+  auto isSpace = [](char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+  };
+  while (position < text.size() && isSpace(text[position])) ++position;
+  bool negative = false;
+  if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
+    negative = text[position] == '-';
+    ++position;
+  }
+  // The magnitude is gathered unsigned so that the lowest value, whose
+  // magnitude exceeds the highest, still comes out exact.
+  const std::uint64_t limit =
+      negative ? std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
+               : std::uint64_t(std::numeric_limits<std::int64_t>::max());
+  std::uint64_t magnitude = 0;
+  for (; position < text.size() && text[position] >= '0' && text[position] <= '9'; ++position) {
+    const std::uint64_t digit = std::uint64_t(text[position] - '0');
+    if (magnitude > (limit - digit) / 10) {
+      magnitude = limit;
+      break;
+    }
+    magnitude = magnitude * 10 + digit;
+  }
+  if (!negative) return static_cast<std::int64_t>(magnitude);
+  if (magnitude == limit) return std::numeric_limits<std::int64_t>::min();
+  return -static_cast<std::int64_t>(magnitude);
+}

@@ -1,0 +1,56 @@
+// Reading the input file and writing tables in the output format.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dataset.h"
+
+// Delivers the lines of a stream one at a time, in large blocks. A line ends
+// at a line feed; a carriage return right before the line feed is not part of
+// it. Lines may be of any length.
+class LineReader {
+ public:
+  explicit LineReader(std::istream& is);
+  // Reads the next line into `line` (valid until the next call). Returns true
+  // when the read reached the end of the stream before a line feed, which
+  // includes a read that found nothing at all. Throws IOEXCEPTION when the
+  // stream fails for any reason but its end.
+  bool next(std::string_view& line);
+  // Whether a read has reached the end of the stream.
+  bool ended() const { return _ended; }
+
+ private:
+  bool fill();
+
+  std::istream& _is;
+  std::vector<char> _block;
+  std::size_t _begin = 0;
+  std::size_t _end = 0;
+  std::string _spill;
+  bool _ended = false;
+};
+
+class IOHandler {
+ public:
+  enum Exception { IOEXCEPTION };
+
+  // Reads the input file at `path`: its first line into `query`, then every
+  // table block. Throws IOEXCEPTION when the file cannot be opened or read
+  // (a folder included); passes on the header parser's SCHEMA_ERROR.
+  static std::vector<Table> readInputFile(const std::string& path, std::string& query);
+  // The same, from an open stream.
+  static std::vector<Table> readInput(std::istream& is, std::string& query);
+
+  // Reads the next table block: empty lines, a header line, then row lines
+  // up to an empty line or the end. `succ` is false, and the table a
+  // placeholder, when the stream ended before a header line was complete.
+  static Table read(LineReader& lines, bool& succ);
+
+  // Writes a table: its header line, its distinct rows in ascending order,
+  // then an empty line. Throws SCHEMA_ERROR (before writing anything) when a
+  // number and a text meet in the sort, and IOEXCEPTION when the stream fails.
+  static void write(const Table& table, std::ostream& os);
+};

@@ -1,0 +1,67 @@
+// relquery inputFile outputFile: evaluates the query of the input file and
+// writes the query, every input table and the result to the output file.
+#include <fstream>
+#include <iostream>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "dataset.h"
+#include "iohandler.h"
+#include "platform.h"
+#include "run.h"
+
+namespace {
+
+// The one place where failures become messages. Every kind ends the run with
+// its message, the pause and exit code 1.
+const char* failureMessage() {
+  try {
+    throw;
+  } catch (IOHandler::Exception) {
+    return "I/O error";
+  } catch (Schema::Exception) {
+    return "Schema error";
+  } catch (Table::Exception) {
+    return "Table: Out of Bounds";
+  } catch (Expression::Exception) {
+    return "Parse error";
+  } catch (BasicType::Exception) {
+    return "Type error";
+  } catch (const std::bad_alloc&) {
+    return "Out of memory";
+  } catch (const std::length_error&) {
+    return "Out of memory";
+  } catch (...) {
+    return "Internal error";
+  }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc != 3) {
+    std::cout << "Usage: relquery inputFile outputFile" << std::endl;
+    return 0;
+  }
+  std::ofstream output;
+  try {
+    std::string query;
+    // The input is read and closed before the output is opened, so both
+    // may name one file, and a failed read leaves the output untouched.
+    const std::vector<Table> tables = IOHandler::readInputFile(argv[1], query);
+    output.open(argv[2], std::ios::binary | std::ios::trunc);
+    if (!output.is_open()) throw IOHandler::IOEXCEPTION;
+    writeRun(query, tables, output);
+    output.close();
+    if (output.fail()) throw IOHandler::IOEXCEPTION;
+    return 0;
+  } catch (...) {
+    const char* message = failureMessage();
+    // The output keeps what was written before the failure.
+    if (output.is_open()) output.close();
+    std::cerr << message << std::endl;
+    pauseConsole();
+    return 1;
+  }
+}

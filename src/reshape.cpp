@@ -1,0 +1,44 @@
+// Projection and renaming.
+#include "dataset.h"
+#include "helper.h"
+
+Table Table::project(const Table& table, std::string_view columnNames) {
+  // The kept columns go through the header parser, which rejects an empty
+  // list and a name that comes twice.
+  Table result(Schema(Schema::getHeaderForColumns(table._schema, columnNames)), std::string());
+  std::vector<int> sourceColumn;
+  bool sameColumns = result._schema.getColCount() == table._schema.getColCount();
+  for (int colIndex = 0; colIndex < result._schema.getColCount(); ++colIndex) {
+    sourceColumn.push_back(table._schema.getColIndexByName(result._schema.getColName(colIndex)));
+    sameColumns = sameColumns && sourceColumn.back() == colIndex;
+  }
+  result.shareStoresOf(table);
+  if (sameColumns) {
+    result._rows = table._rows;
+  } else {
+    auto store = std::make_shared<ValueStore>();
+    result._rows.reserve(table._rows.size());
+    for (const Row& row : table._rows) {
+      Row projected = store->newRow(static_cast<int>(sourceColumn.size()));
+      for (std::size_t colIndex = 0; colIndex < sourceColumn.size(); ++colIndex) {
+        projected.setValue(static_cast<int>(colIndex), row.cells()[sourceColumn[colIndex]]);
+      }
+      result._rows.push_back(projected);
+    }
+    result.keepAlive(std::move(store));
+  }
+  Table distinctRows = distinct(result);
+  distinctRows.compactStoresIfMany();
+  return distinctRows;
+}
+
+Table Table::rename(const Table& table, std::string_view newNamesList) {
+  Table result = table;
+  const std::size_t size = static_cast<std::size_t>(Helper::countChar(newNamesList, ',')) + 1;
+  if (table.getColCount() != size) throw Schema::SCHEMA_ERROR;
+  const std::vector<std::string> names = Helper::split(newNamesList, ',');
+  for (std::size_t colIndex = 0; colIndex < size; ++colIndex) {
+    result._schema.setColName(static_cast<int>(colIndex), names[colIndex]);
+  }
+  return result;
+}

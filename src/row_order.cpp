@@ -1,0 +1,177 @@
+#include "row_order.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <functional>
+#include <numeric>
+#include <string_view>
+
+namespace rowOrder {
+
+Difference firstDifference(const Row& left, const Row& right) {
+  const BasicType* leftCells = left.cells();
+  const BasicType* rightCells = right.cells();
+  for (int position = 0; position < left.getColCount(); ++position) {
+    if (leftCells[position].kind() != rightCells[position].kind()) return {position, true};
+    if (BasicType::compareSameKind(leftCells[position], rightCells[position]) != 0) {
+      return {position, false};
+    }
+  }
+  return {-1, false};
+}
+
+int compareRows(const Row& left, const Row& right, int fromPosition) {
+  const BasicType* leftCells = left.cells();
+  const BasicType* rightCells = right.cells();
+  for (int position = fromPosition; position < left.getColCount(); ++position) {
+    const BasicType& leftCell = leftCells[position];
+    const BasicType& rightCell = rightCells[position];
+    if (leftCell.kind() != rightCell.kind()) return leftCell.isNumber() ? -1 : 1;
+    const int order = BasicType::compareSameKind(leftCell, rightCell);
+    if (order != 0) return order;
+  }
+  return 0;
+}
+
+bool kindsUniform(const std::vector<Row>& rows) {
+  if (rows.empty()) return true;
+  const Row& first = rows.front();
+  for (const Row& row : rows) {
+    for (int position = 0; position < row.getColCount(); ++position) {
+      if (row.cells()[position].kind() != first.cells()[position].kind()) return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// An order-keeping 64-bit digest of a row's first cell, so that most
+// comparisons of the sort look at the key array alone and never chase the
+// rows' cells. Keys of numbers are exact; keys of texts hold their first
+// eight bytes, so equal keys still need the full comparison.
+struct SortEntry {
+  std::uint64_t key;
+  std::uint32_t index;
+};
+
+std::uint64_t textKey(std::string_view text) {
+  unsigned char bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  std::memcpy(bytes, text.data(), std::min<std::size_t>(8, text.size()));
+  std::uint64_t key = 0;
+  for (unsigned char byte : bytes) key = (key << 8) | byte;
+  return key;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> sortedIndexes(const std::vector<Row>& rows) {
+  std::vector<SortEntry> entries(rows.size());
+  bool numbersOnly = true;
+  bool textsOnly = true;
+  for (const Row& row : rows) {
+    if (row.getColCount() == 0) break;
+    (row.cells()[0].isNumber() ? textsOnly : numbersOnly) = false;
+  }
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    const Row& row = rows[index];
+    std::uint64_t key = 0;
+    if (row.getColCount() > 0) {
+      const BasicType& cell = row.cells()[0];
+      if (numbersOnly) {
+        key = static_cast<std::uint64_t>(cell.getNumber()) ^ (std::uint64_t(1) << 63);
+      } else if (textsOnly) {
+        key = textKey(cell.getText());
+      } else {
+        key = cell.isText() ? 1 : 0;
+      }
+    }
+    entries[index] = {key, static_cast<std::uint32_t>(index)};
+  }
+  // A number key is the whole first cell, so equal keys resume at the second.
+  const int tieFrom = numbersOnly ? 1 : 0;
+  std::sort(entries.begin(), entries.end(), [&](const SortEntry& left, const SortEntry& right) {
+    if (left.key != right.key) return left.key < right.key;
+    const int order = compareRows(rows[left.index], rows[right.index], tieFrom);
+    if (order != 0) return order < 0;
+    return left.index < right.index;
+  });
+  std::vector<std::uint32_t> indexes(entries.size());
+  for (std::size_t position = 0; position < entries.size(); ++position) {
+    indexes[position] = entries[position].index;
+  }
+  return indexes;
+}
+
+namespace {
+
+std::uint64_t mix(std::uint64_t value) {
+  value ^= value >> 33;
+  value *= 0xff51afd7ed558ccdULL;
+  value ^= value >> 33;
+  value *= 0xc4ceb9fe1a85ec53ULL;
+  value ^= value >> 33;
+  return value;
+}
+
+std::uint64_t hashRow(const Row& row) {
+  std::uint64_t hash = 0x9e3779b97f4a7c15ULL;
+  for (int position = 0; position < row.getColCount(); ++position) {
+    const BasicType& cell = row.cells()[position];
+    const std::uint64_t cellHash =
+        cell.isNumber() ? mix(static_cast<std::uint64_t>(cell.getNumber()))
+                        : std::hash<std::string_view>()(cell.getText()) ^ 0x5bd1e995ULL;
+    hash = mix(hash ^ cellHash) + static_cast<std::uint64_t>(position);
+  }
+  return hash;
+}
+
+bool sameCells(const Row& left, const Row& right) {
+  for (int position = 0; position < left.getColCount(); ++position) {
+    const BasicType& leftCell = left.cells()[position];
+    const BasicType& rightCell = right.cells()[position];
+    if (leftCell.kind() != rightCell.kind()) return false;
+    if (BasicType::compareSameKind(leftCell, rightCell) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+RowSet::RowSet(std::size_t expectedRows) {
+  const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, expectedRows * 2));
+  _slots.assign(slots, 0);
+  _mask = slots - 1;
+  _rows.reserve(expectedRows);
+}
+
+std::size_t RowSet::findSlot(const Row& row, std::uint64_t hash) const {
+  std::size_t slot = hash & _mask;
+  while (_slots[slot] != 0 && !sameCells(_rows[_slots[slot] - 1], row)) slot = (slot + 1) & _mask;
+  return slot;
+}
+
+bool RowSet::insert(const Row& row) {
+  if ((_rows.size() + 1) * 2 > _slots.size()) {
+    // Keep the table at most half full: rebuild it twice as large.
+    std::vector<std::uint32_t> old(_slots.size() * 2, 0);
+    old.swap(_slots);
+    _mask = _slots.size() - 1;
+    for (std::uint32_t entry : old) {
+      if (entry == 0) continue;
+      std::size_t slot = hashRow(_rows[entry - 1]) & _mask;
+      while (_slots[slot] != 0) slot = (slot + 1) & _mask;
+      _slots[slot] = entry;
+    }
+  }
+  const std::size_t slot = findSlot(row, hashRow(row));
+  if (_slots[slot] != 0) return false;
+  _rows.push_back(row);
+  _slots[slot] = static_cast<std::uint32_t>(_rows.size());
+  return true;
+}
+
+bool RowSet::contains(const Row& row) const { return _slots[findSlot(row, hashRow(row))] != 0; }
+
+}  // namespace rowOrder

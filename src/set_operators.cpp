@@ -1,0 +1,180 @@
+// Union, difference and product of two tables.
+#include <algorithm>
+#include <limits>
+
+#include "dataset.h"
+#include "row_order.h"
+
+namespace {
+
+// Pairs the columns of two operands of union or difference, throwing
+// SCHEMA_ERROR unless the schemas are equal and every column finds a partner
+// of its own (two columns of one name can leave one without).
+std::vector<int> pairColumns(const Schema& left, const Schema& right) {
+  if (!(left == right)) throw Schema::SCHEMA_ERROR;
+  std::vector<int> match = Schema::matchColumns(left, right);
+  if (std::find(match.begin(), match.end(), -1) != match.end()) throw Schema::SCHEMA_ERROR;
+  return match;
+}
+
+bool isIdentity(const std::vector<int>& match) {
+  for (std::size_t colIndex = 0; colIndex < match.size(); ++colIndex) {
+    if (match[colIndex] != static_cast<int>(colIndex)) return false;
+  }
+  return true;
+}
+
+// `rows` with their cells brought into the order `match` gives (entry i names
+// the cell that goes to position i). New cells live in `store`; text bytes
+// stay where they were.
+std::vector<Row> reorderCells(const std::vector<Row>& rows, const std::vector<int>& match,
+                              ValueStore& store) {
+  std::vector<Row> reordered;
+  reordered.reserve(rows.size());
+  for (const Row& row : rows) {
+    Row copy = store.newRow(static_cast<int>(match.size()));
+    for (std::size_t colIndex = 0; colIndex < match.size(); ++colIndex) {
+      copy.setValue(static_cast<int>(colIndex), row.cells()[match[colIndex]]);
+    }
+    reordered.push_back(copy);
+  }
+  return reordered;
+}
+
+// Whether column i of `left` and column i of `right` hold one and the same
+// kind in every row, so that no comparison between them can meet a number
+// beside a text.
+bool kindsAgree(const std::vector<Row>& left, const std::vector<Row>& right) {
+  if (!rowOrder::kindsUniform(left) || !rowOrder::kindsUniform(right)) return false;
+  if (left.empty() || right.empty()) return true;
+  for (int position = 0; position < left.front().getColCount(); ++position) {
+    if (left.front().cells()[position].kind() != right.front().cells()[position].kind()) return false;
+  }
+  return true;
+}
+
+// The smallest of a fixed array of indexes over any range, in logarithmic time.
+class RangeMinimum {
+ public:
+  explicit RangeMinimum(const std::vector<std::uint32_t>& values)
+      : _size(values.size()), _tree(2 * values.size()) {
+    std::copy(values.begin(), values.end(), _tree.begin() + static_cast<long>(_size));
+    for (std::size_t node = _size; node-- > 1;) _tree[node] = std::min(_tree[2 * node], _tree[2 * node + 1]);
+  }
+  // Minimum over [begin, end); the largest value for an empty range.
+  std::uint32_t over(std::size_t begin, std::size_t end) const {
+    std::uint32_t smallest = std::numeric_limits<std::uint32_t>::max();
+    for (begin += _size, end += _size; begin < end; begin /= 2, end /= 2) {
+      if (begin & 1) smallest = std::min(smallest, _tree[begin++]);
+      if (end & 1) smallest = std::min(smallest, _tree[--end]);
+    }
+    return smallest;
+  }
+
+ private:
+  std::size_t _size;
+  std::vector<std::uint32_t> _tree;
+};
+
+// Difference where a column can meet a number beside a text. A left row is
+// compared with the right rows in their order until the first equal one; a
+// right row that agrees with it up to a position and holds the other kind
+// there fails the comparison. So the difference fails exactly when, for some
+// left row, such a right row comes before the first equal one. Sorting the
+// right rows with kinds first makes both kinds of partner contiguous ranges,
+// narrowed one position at a time.
+std::vector<Row> subtractMixed(const std::vector<Row>& left, const std::vector<Row>& right) {
+  const std::vector<std::uint32_t> order = rowOrder::sortedIndexes(right);
+  std::vector<Row> sorted;
+  sorted.reserve(order.size());
+  for (std::uint32_t index : order) sorted.push_back(right[index]);
+  const RangeMinimum firstIndex(order);
+  constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+  std::vector<Row> kept;
+  for (const Row& row : left) {
+    std::size_t begin = 0;
+    std::size_t end = sorted.size();
+    std::uint32_t firstClash = kNone;
+    for (int position = 0; position < row.getColCount() && begin < end; ++position) {
+      const BasicType& cell = row.cells()[position];
+      auto cellAt = [&](const Row& other) -> const BasicType& { return other.cells()[position]; };
+      // Within [begin, end) numbers come before texts at this position.
+      const auto firstText = std::partition_point(
+          sorted.begin() + static_cast<long>(begin), sorted.begin() + static_cast<long>(end),
+          [&](const Row& other) { return cellAt(other).isNumber(); });
+      const std::size_t split = static_cast<std::size_t>(firstText - sorted.begin());
+      std::size_t sameBegin = cell.isNumber() ? begin : split;
+      std::size_t sameEnd = cell.isNumber() ? split : end;
+      const std::uint32_t clash =
+          cell.isNumber() ? firstIndex.over(split, end) : firstIndex.over(begin, split);
+      firstClash = std::min(firstClash, clash);
+      const auto equalRange = std::equal_range(
+          sorted.begin() + static_cast<long>(sameBegin), sorted.begin() + static_cast<long>(sameEnd),
+          cell, [&](const auto& lhs, const auto& rhs) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(lhs)>, Row>) {
+              return BasicType::compareSameKind(cellAt(lhs), rhs) < 0;
+            } else {
+              return BasicType::compareSameKind(lhs, cellAt(rhs)) < 0;
+            }
+          });
+      begin = static_cast<std::size_t>(equalRange.first - sorted.begin());
+      end = static_cast<std::size_t>(equalRange.second - sorted.begin());
+    }
+    const std::uint32_t firstEqual = firstIndex.over(begin, end);
+    if (firstClash < firstEqual) throw BasicType::INVALID_TYPES;
+    if (firstEqual == kNone) kept.push_back(row);
+  }
+  return kept;
+}
+
+}  // namespace
+
+Table Table::operator+(const Table& table) const {
+  const std::vector<int> match = pairColumns(_schema, table._schema);
+  Table combined = *this;
+  combined.shareStoresOf(table);
+  if (isIdentity(match)) {
+    combined._rows.insert(combined._rows.end(), table._rows.begin(), table._rows.end());
+  } else {
+    auto store = std::make_shared<ValueStore>();
+    const std::vector<Row> reordered = reorderCells(table._rows, match, *store);
+    combined._rows.insert(combined._rows.end(), reordered.begin(), reordered.end());
+    combined.keepAlive(std::move(store));
+  }
+  Table result = distinct(combined);
+  result.compactStoresIfMany();
+  return result;
+}
+
+Table Table::operator-(const Table& table) const {
+  const std::vector<int> match = pairColumns(_schema, table._schema);
+  Table result = distinct(*this);
+  if (result._rows.empty() || table._rows.empty()) return result;
+  ValueStore reorderStore;
+  const std::vector<Row> right =
+      isIdentity(match) ? table._rows : reorderCells(table._rows, match, reorderStore);
+  if (kindsAgree(result._rows, right)) {
+    rowOrder::RowSet subtrahend(right.size());
+    for (const Row& row : right) subtrahend.insert(row);
+    std::erase_if(result._rows, [&](const Row& row) { return subtrahend.contains(row); });
+  } else {
+    result._rows = subtractMixed(result._rows, right);
+  }
+  return result;
+}
+
+Table Table::operator*(const Table& table) const {
+  if (!Schema::different(_schema, table._schema)) throw Schema::SCHEMA_ERROR;
+  Table result(_schema + table._schema, std::string());
+  auto store = std::make_shared<ValueStore>();
+  result._rows.reserve(_rows.size() * table._rows.size());
+  for (const Row& leftRow : _rows) {
+    for (const Row& rightRow : table._rows) result._rows.push_back(Row::concat(leftRow, rightRow, *store));
+  }
+  result.keepAlive(std::move(store));
+  result.shareStoresOf(*this);
+  result.shareStoresOf(table);
+  result.compactStoresIfMany();
+  return result;
+}

@@ -1,0 +1,118 @@
+# Runs one end-to-end case against the built binary and checks the output
+# file byte for byte, the first line of standard error and the exit code.
+#
+# A case folder holds:
+#   input       the input file (absent: the input path names no file)
+#   expected    the expected output file (absent: the output must be left as
+#               it was: missing, or holding `preexisting`)
+#   stderr      the expected first line of standard error (absent: none)
+#   status      the expected exit code (absent: 0)
+#   preexisting optional content of the output file before the run
+#   stdout      optional expected standard output, exactly
+#   mode        optional: how the arguments are made, one of
+#                 same-path      the output path is the input path
+#                 missing-folder the output lies in a folder that does not exist
+#                 input-folder   the input path is a folder
+#                 full-device    the output is /dev/full (skipped where absent)
+#                 one-argument   only the input path is given
+#                 three-arguments a third, surplus argument is given
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+set(input_path "${WORK_DIR}/input.txt")
+set(output_path "${WORK_DIR}/output.txt")
+if(EXISTS "${CASE_DIR}/input")
+  file(COPY_FILE "${CASE_DIR}/input" "${input_path}")
+endif()
+if(EXISTS "${CASE_DIR}/preexisting")
+  file(COPY_FILE "${CASE_DIR}/preexisting" "${output_path}")
+endif()
+
+set(mode "")
+if(EXISTS "${CASE_DIR}/mode")
+  file(STRINGS "${CASE_DIR}/mode" mode LIMIT_COUNT 1)
+endif()
+set(arguments "${input_path}" "${output_path}")
+if(mode STREQUAL "same-path")
+  set(output_path "${input_path}")
+  set(arguments "${input_path}" "${input_path}")
+elseif(mode STREQUAL "missing-folder")
+  set(output_path "${WORK_DIR}/no-such-folder/output.txt")
+  set(arguments "${input_path}" "${output_path}")
+elseif(mode STREQUAL "input-folder")
+  file(MAKE_DIRECTORY "${WORK_DIR}/folder")
+  set(arguments "${WORK_DIR}/folder" "${output_path}")
+elseif(mode STREQUAL "full-device")
+  if(NOT EXISTS "/dev/full")
+    message(STATUS "no /dev/full here; case skipped")
+    return()
+  endif()
+  set(arguments "${input_path}" "/dev/full")
+elseif(mode STREQUAL "one-argument")
+  set(arguments "${input_path}")
+elseif(mode STREQUAL "three-arguments")
+  set(arguments "${input_path}" "${output_path}" "surplus")
+endif()
+
+# Standard input is an empty file, so that the pause after a failure never waits.
+file(WRITE "${WORK_DIR}/empty-stdin" "")
+execute_process(
+  COMMAND "${RELQUERY}" ${arguments}
+  INPUT_FILE "${WORK_DIR}/empty-stdin"
+  RESULT_VARIABLE status
+  OUTPUT_VARIABLE stdout
+  ERROR_VARIABLE stderr
+  TIMEOUT 120)
+
+set(failures "")
+set(expected_status 0)
+if(EXISTS "${CASE_DIR}/status")
+  file(STRINGS "${CASE_DIR}/status" expected_status LIMIT_COUNT 1)
+endif()
+if(NOT status STREQUAL expected_status)
+  string(APPEND failures "exit code ${status}, expected ${expected_status}\n")
+endif()
+
+string(REGEX MATCH "^[^\n]*" stderr_line "${stderr}")
+set(expected_stderr "")
+if(EXISTS "${CASE_DIR}/stderr")
+  file(STRINGS "${CASE_DIR}/stderr" expected_stderr LIMIT_COUNT 1)
+endif()
+if(NOT stderr_line STREQUAL expected_stderr)
+  string(APPEND failures "standard error '${stderr_line}', expected '${expected_stderr}'\n")
+endif()
+
+if(EXISTS "${CASE_DIR}/stdout")
+  file(READ "${CASE_DIR}/stdout" expected_stdout)
+  if(NOT stdout STREQUAL expected_stdout)
+    string(APPEND failures "standard output '${stdout}', expected '${expected_stdout}'\n")
+  endif()
+endif()
+
+if(mode STREQUAL "full-device" OR mode STREQUAL "missing-folder")
+  # Nothing to compare: the output could not be written anywhere.
+elseif(EXISTS "${CASE_DIR}/expected")
+  if(NOT EXISTS "${output_path}")
+    string(APPEND failures "no output file was written\n")
+  else()
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${output_path}" "${CASE_DIR}/expected"
+                    RESULT_VARIABLE differs)
+    if(differs)
+      file(READ "${output_path}" actual)
+      string(APPEND failures "output file differs from expected; it holds:\n${actual}\n")
+    endif()
+  endif()
+elseif(EXISTS "${CASE_DIR}/preexisting")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${output_path}" "${CASE_DIR}/preexisting"
+                  RESULT_VARIABLE differs)
+  if(differs)
+    string(APPEND failures "the output file was changed, though it should stay untouched\n")
+  endif()
+elseif(EXISTS "${output_path}" AND NOT mode STREQUAL "same-path")
+  string(APPEND failures "an output file was created, though none should be\n")
+endif()
+
+if(failures)
+  message(FATAL_ERROR "case ${CASE_DIR}:\n${failures}")
+endif()
