@@ -1,5 +1,6 @@
 #include "helper.h"
 
+#include <algorithm>
 #include <limits>
 
 std::string Helper::trim(const std::string& str) {
@@ -46,11 +47,16 @@ std::int64_t Helper::parseNumber(std::string_view text) {
     ++position;
   }
   // The magnitude is gathered unsigned so that the lowest value, whose
-  // magnitude exceeds the highest, still comes out exact.
+  // magnitude exceeds the highest, still comes out exact. Eighteen digits
+  // always fit, so only longer numbers pay for the overflow test.
   const std::uint64_t limit =
       negative ? std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
                : std::uint64_t(std::numeric_limits<std::int64_t>::max());
   std::uint64_t magnitude = 0;
+  const std::size_t safeEnd = std::min(text.size(), position + 18);
+  for (; position < safeEnd && text[position] >= '0' && text[position] <= '9'; ++position) {
+    magnitude = magnitude * 10 + std::uint64_t(text[position] - '0');
+  }
   for (; position < text.size() && text[position] >= '0' && text[position] <= '9'; ++position) {
     const std::uint64_t digit = std::uint64_t(text[position] - '0');
     if (magnitude > (limit - digit) / 10) {

@@ -128,47 +128,87 @@ std::vector<Table> IOHandler::readInputFile(const std::string& path, std::string
 
 namespace {
 
-void appendCell(std::string& out, const BasicType& cell) {
-  if (cell.isNumber()) {
-    char digits[24];
-    const auto converted = std::to_chars(digits, digits + sizeof digits, cell.getNumber());
-    out.append(digits, converted.ptr);
-  } else {
-    out += '\'';
-    out += cell.getText();
-    out += '\'';
-  }
-}
+// Gathers output bytes in a block and hands whole blocks to the stream. Rows
+// are formatted straight into the block, with no per-value string.
+class BlockWriter {
+ public:
+  explicit BlockWriter(std::ostream& os) : _os(os), _block(kBlockSize), _used(0) {}
 
-void flushTo(std::ostream& os, std::string& out) {
-  os.write(out.data(), static_cast<std::streamsize>(out.size()));
-  if (!os) throw IOHandler::IOEXCEPTION;
-  out.clear();
+  // Room for at least `bytes` more bytes, flushing the block first if needed.
+  char* reserve(std::size_t bytes) {
+    if (_used + bytes > _block.size()) {
+      flush();
+      if (bytes > _block.size()) _block.resize(bytes);
+    }
+    return _block.data() + _used;
+  }
+  void commit(char* end) { _used = static_cast<std::size_t>(end - _block.data()); }
+  void append(std::string_view text) {
+    char* cursor = reserve(text.size());
+    std::memcpy(cursor, text.data(), text.size());
+    commit(cursor + text.size());
+  }
+  void flush() {
+    _os.write(_block.data(), static_cast<std::streamsize>(_used));
+    if (!_os) throw IOHandler::IOEXCEPTION;
+    _used = 0;
+  }
+
+ private:
+  std::ostream& _os;
+  std::vector<char> _block;
+  std::size_t _used;
+};
+
+// The longest a number can be written: a sign and 19 digits.
+constexpr std::size_t kNumberWidth = 20;
+
+void writeRows(const std::vector<Row>& rows, BlockWriter& out) {
+  for (const Row& row : rows) {
+    std::size_t rowBytes = 1;
+    for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
+      const BasicType& cell = row.cells()[colIndex];
+      rowBytes += 1 + (cell.isNumber() ? kNumberWidth : cell.getText().size() + 2);
+    }
+    char* cursor = out.reserve(rowBytes);
+    for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
+      if (colIndex > 0) *cursor++ = ',';
+      const BasicType& cell = row.cells()[colIndex];
+      if (cell.isNumber()) {
+        cursor = std::to_chars(cursor, cursor + kNumberWidth, cell.getNumber()).ptr;
+      } else {
+        const std::string_view text = cell.getText();
+        *cursor++ = '\'';
+        if (!text.empty()) std::memcpy(cursor, text.data(), text.size());
+        cursor += text.size();
+        *cursor++ = '\'';
+      }
+    }
+    *cursor++ = '\n';
+    out.commit(cursor);
+  }
 }
 
 }  // namespace
 
 void IOHandler::write(const Table& table, std::ostream& os) {
   // Everything that can fail on the data happens before the first byte.
-  const std::vector<Row> rows = Table::orderedDistinctRows(table);
+  writeOrdered(table, Table::orderedDistinctRows(table), os);
+}
+
+void IOHandler::writeOrdered(const Table& table, const std::vector<Row>& orderedRows, std::ostream& os) {
   const Schema& schema = table.getSchema();
-  std::string out = table.getTableName();
-  out += '(';
+  BlockWriter out(os);
+  out.append(table.getTableName());
+  out.append("(");
   for (int colIndex = 0; colIndex < schema.getColCount(); ++colIndex) {
-    if (colIndex > 0) out += ", ";
-    out += schema.getColName(colIndex);
-    out += ' ';
-    out += schema.getColTypeName(colIndex);
+    if (colIndex > 0) out.append(", ");
+    out.append(schema.getColName(colIndex));
+    out.append(" ");
+    out.append(schema.getColTypeName(colIndex));
   }
-  out += ")\n";
-  for (const Row& row : rows) {
-    for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
-      if (colIndex > 0) out += ',';
-      appendCell(out, row.cells()[colIndex]);
-    }
-    out += '\n';
-    if (out.size() >= kBlockSize) flushTo(os, out);
-  }
-  out += '\n';
-  flushTo(os, out);
+  out.append(")\n");
+  writeRows(orderedRows, out);
+  out.append("\n");
+  out.flush();
 }

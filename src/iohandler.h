@@ -53,4 +53,7 @@ class IOHandler {
   // then an empty line. Throws SCHEMA_ERROR (before writing anything) when a
   // number and a text meet in the sort, and IOEXCEPTION when the stream fails.
   static void write(const Table& table, std::ostream& os);
+  // Writes a table whose rows were already put in output order
+  // (Table::orderedDistinctRows of it or of a table with the same rows).
+  static void writeOrdered(const Table& table, const std::vector<Row>& orderedRows, std::ostream& os);
 };

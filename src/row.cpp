@@ -56,11 +56,11 @@ template <typename T>
 T* ValueStore::Arena<T>::take(std::size_t count) {
   if (count > kLargestChunk / 4) {
     // A large piece gets a chunk of its own, so the current chunk's room is kept.
-    chunks.push_back(std::make_unique<T[]>(count));
+    chunks.push_back(std::make_unique_for_overwrite<T[]>(count));
     return chunks.back().get();
   }
   if (count > left) {
-    chunks.push_back(std::make_unique<T[]>(nextChunkSize));
+    chunks.push_back(std::make_unique_for_overwrite<T[]>(nextChunkSize));
     next = chunks.back().get();
     left = nextChunkSize;
     nextChunkSize = std::min(nextChunkSize * 2, kLargestChunk);

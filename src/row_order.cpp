@@ -64,9 +64,34 @@ std::uint64_t textKey(std::string_view text) {
   return key;
 }
 
+// Sorts by key, keeping the order of equal keys: a least-significant-digit
+// radix sort, 16 bits a pass, skipping the passes in which every key has the
+// same digit (the high digits of small numbers, say). Linear in the entries,
+// where a comparison sort would chase rows for every comparison.
+void radixSortByKey(std::vector<SortEntry>& entries) {
+  constexpr int kDigitBits = 16;
+  constexpr std::size_t kBuckets = std::size_t(1) << kDigitBits;
+  std::vector<SortEntry> scratch(entries.size());
+  std::vector<std::size_t> counts(kBuckets);
+  for (int shift = 0; shift < 64; shift += kDigitBits) {
+    std::fill(counts.begin(), counts.end(), 0);
+    for (const SortEntry& entry : entries) ++counts[(entry.key >> shift) & (kBuckets - 1)];
+    if (counts[(entries.front().key >> shift) & (kBuckets - 1)] == entries.size()) continue;
+    std::size_t offset = 0;
+    for (std::size_t& count : counts) {
+      const std::size_t bucketSize = count;
+      count = offset;
+      offset += bucketSize;
+    }
+    for (const SortEntry& entry : entries) scratch[counts[(entry.key >> shift) & (kBuckets - 1)]++] = entry;
+    entries.swap(scratch);
+  }
+}
+
 }  // namespace
 
 std::vector<std::uint32_t> sortedIndexes(const std::vector<Row>& rows) {
+  if (rows.empty()) return {};
   std::vector<SortEntry> entries(rows.size());
   bool numbersOnly = true;
   bool textsOnly = true;
@@ -89,14 +114,21 @@ std::vector<std::uint32_t> sortedIndexes(const std::vector<Row>& rows) {
     }
     entries[index] = {key, static_cast<std::uint32_t>(index)};
   }
+  radixSortByKey(entries);
   // A number key is the whole first cell, so equal keys resume at the second.
   const int tieFrom = numbersOnly ? 1 : 0;
-  std::sort(entries.begin(), entries.end(), [&](const SortEntry& left, const SortEntry& right) {
-    if (left.key != right.key) return left.key < right.key;
+  auto before = [&](const SortEntry& left, const SortEntry& right) {
     const int order = compareRows(rows[left.index], rows[right.index], tieFrom);
     if (order != 0) return order < 0;
     return left.index < right.index;
-  });
+  };
+  for (std::size_t runBegin = 0; runBegin < entries.size();) {
+    std::size_t runEnd = runBegin + 1;
+    while (runEnd < entries.size() && entries[runEnd].key == entries[runBegin].key) ++runEnd;
+    if (runEnd - runBegin > 1) std::sort(entries.begin() + static_cast<long>(runBegin),
+                                         entries.begin() + static_cast<long>(runEnd), before);
+    runBegin = runEnd;
+  }
   std::vector<std::uint32_t> indexes(entries.size());
   for (std::size_t position = 0; position < entries.size(); ++position) {
     indexes[position] = entries[position].index;

@@ -1,0 +1,210 @@
+#!/usr/bin/env python3
+"""Seeded data generator for the relquery benchmark.
+
+For each workload it writes, into the output folder:
+  <workload>.in    the relquery input file (query line, then the tables)
+  <workload>.sql   a script for the sqlite3 shell that does the same work:
+                   load every input table from CSV, then write
+                   SELECT DISTINCT ... ORDER BY of every input table and of
+                   the result to out/<workload>.sqlite.out
+plus the CSV files the scripts import and, for the scan workloads, the bare
+row lines (<workload>.rows) that the sort baseline reads.
+
+The same seed always gives the same bytes. Standard library only.
+
+  python3 gen.py --out DIR [--seed N] [workload ...]
+"""
+
+import argparse
+import os
+import random
+import string
+import sys
+
+LETTERS = string.ascii_lowercase
+
+SCAN_ROWS = 1_000_000
+SMALL_SCAN_ROWS = 250_000
+SET_ROWS = 500_000
+PRODUCT_LEFT, PRODUCT_RIGHT = 2_000, 500
+NESTED_LEVELS = 100_000
+DEPT_COUNT = 100
+DUPLICATE_SHARE = 0.10
+
+
+def random_word(rng, length):
+    return "".join(rng.choices(LETTERS, k=length))
+
+
+def write_table(handle, header, rows):
+    """Writes one table block of a relquery input file."""
+    handle.write(header + "\n")
+    handle.writelines(rows)
+    handle.write("\n")
+
+
+def relquery_line(values):
+    """A row line of the input format: texts quoted, numbers bare."""
+    return ",".join(f"'{v}'" if isinstance(v, str) else str(v) for v in values) + "\n"
+
+
+def csv_line(values):
+    # The generated texts hold letters only, so no CSV quoting is needed.
+    return ",".join(str(v) for v in values) + "\n"
+
+
+def write_csv(path, rows):
+    with open(path, "w", encoding="ascii", newline="\n") as handle:
+        handle.writelines(csv_line(row) for row in rows)
+
+
+def sql_script(workload, tables, result_select):
+    """The sqlite3 shell script: load, then every table and the result, sorted.
+
+    `tables` is a list of (name, create-columns, csv file, column list).
+    """
+    lines = [".bail on"]
+    for name, columns, csv_file, _ in tables:
+        lines.append(f"CREATE TABLE {name}({columns});")
+        lines.append(f".import --csv {csv_file} {name}")
+    # The quote mode writes texts as 'abc' and numbers bare, separated by
+    # commas: the row format of relquery's output.
+    lines.append(".mode quote")
+    lines.append(f".output out/{workload}.sqlite.out")
+    for name, _, _, column_list in tables:
+        order = ",".join(str(i + 1) for i in range(len(column_list.split(","))))
+        lines.append(f"SELECT DISTINCT {column_list} FROM {name} ORDER BY {order};")
+    lines.append(result_select)
+    lines.append(".output stdout")
+    return "\n".join(lines) + "\n"
+
+
+def employee_rows(rng, row_count):
+    """Rows (id, name, dept): 90% distinct rows, 10% repeats, random order."""
+    distinct_count = row_count - int(row_count * DUPLICATE_SHARE)
+    ids = rng.sample(range(1, 10 * distinct_count + 1), distinct_count)
+    rows = [(row_id, random_word(rng, 8), rng.randrange(DEPT_COUNT)) for row_id in ids]
+    rows.extend(rng.choices(rows, k=row_count - distinct_count))
+    rng.shuffle(rows)
+    return rows, 10 * distinct_count
+
+
+def make_employee_workload(out, workload, seed, row_count, kind):
+    # scan, select and project read the very same table.
+    rows, id_range = employee_rows(random.Random(f"{seed}:employee:{row_count}"), row_count)
+    # About half of the ids lie above the threshold; one dept in a hundred.
+    threshold = id_range // 2
+    header = "T(id int, name char, dept int)"
+    queries = {
+        "scan": ("T", "SELECT DISTINCT id,name,dept FROM T ORDER BY 1,2,3;"),
+        "select": (
+            f"select(T,AND(GT(id,{threshold}),EQ(dept,3)))",
+            f"SELECT DISTINCT id,name,dept FROM T WHERE id>{threshold} AND dept=3 "
+            "ORDER BY 1,2,3;",
+        ),
+        "project": ("project(T,dept)", "SELECT DISTINCT dept FROM T ORDER BY 1;"),
+    }
+    query, result_select = queries[kind]
+    lines = [relquery_line(row) for row in rows]
+    with open(os.path.join(out, f"{workload}.in"), "w", encoding="ascii", newline="\n") as handle:
+        handle.write(query + "\n")
+        write_table(handle, header, lines)
+    csv_file = f"{workload}.T.csv"
+    write_csv(os.path.join(out, csv_file), rows)
+    tables = [("T", "id INTEGER, name TEXT, dept INTEGER", csv_file, "id,name,dept")]
+    with open(os.path.join(out, f"{workload}.sql"), "w", encoding="ascii") as handle:
+        handle.write(sql_script(workload, tables, result_select))
+    if kind == "scan":
+        with open(os.path.join(out, f"{workload}.rows"), "w", encoding="ascii", newline="\n") as handle:
+            handle.writelines(lines)
+
+
+def make_set_workload(out, workload, seed, kind):
+    """A and B (k int, v char), SET_ROWS each, half of B drawn from A."""
+    rng = random.Random(f"{seed}:sets")  # union and minus read the same A and B
+    keys = rng.sample(range(1, 20 * SET_ROWS), 2 * SET_ROWS)
+    a_rows = [(keys[i], random_word(rng, 6)) for i in range(SET_ROWS)]
+    shared = rng.sample(a_rows, SET_ROWS // 2)
+    fresh = [(keys[SET_ROWS + i], random_word(rng, 6)) for i in range(SET_ROWS - len(shared))]
+    b_rows = shared + fresh
+    rng.shuffle(b_rows)
+    operator = {"union": "UNION", "minus": "EXCEPT"}[kind]
+    query = f"{kind}(A,B)"
+    with open(os.path.join(out, f"{workload}.in"), "w", encoding="ascii", newline="\n") as handle:
+        handle.write(query + "\n")
+        write_table(handle, "A(k int, v char)", [relquery_line(r) for r in a_rows])
+        write_table(handle, "B(k int, v char)", [relquery_line(r) for r in b_rows])
+    write_csv(os.path.join(out, f"{workload}.A.csv"), a_rows)
+    write_csv(os.path.join(out, f"{workload}.B.csv"), b_rows)
+    tables = [
+        ("A", "k INTEGER, v TEXT", f"{workload}.A.csv", "k,v"),
+        ("B", "k INTEGER, v TEXT", f"{workload}.B.csv", "k,v"),
+    ]
+    result_select = f"SELECT k,v FROM A {operator} SELECT k,v FROM B ORDER BY 1,2;"
+    with open(os.path.join(out, f"{workload}.sql"), "w", encoding="ascii") as handle:
+        handle.write(sql_script(workload, tables, result_select))
+
+
+def make_product_workload(out, workload, seed):
+    rng = random.Random(f"{seed}:product")
+    left = [(i, random_word(rng, 6)) for i in rng.sample(range(1, 100_000), PRODUCT_LEFT)]
+    right = [(i, random_word(rng, 6)) for i in rng.sample(range(1, 100_000), PRODUCT_RIGHT)]
+    query = "product(P,rename(Q,R(c,d)))"
+    with open(os.path.join(out, f"{workload}.in"), "w", encoding="ascii", newline="\n") as handle:
+        handle.write(query + "\n")
+        write_table(handle, "P(a int, b char)", [relquery_line(r) for r in left])
+        write_table(handle, "Q(a int, b char)", [relquery_line(r) for r in right])
+    write_csv(os.path.join(out, f"{workload}.P.csv"), left)
+    write_csv(os.path.join(out, f"{workload}.Q.csv"), right)
+    tables = [
+        ("P", "a INTEGER, b TEXT", f"{workload}.P.csv", "a,b"),
+        ("Q", "a INTEGER, b TEXT", f"{workload}.Q.csv", "a,b"),
+    ]
+    result_select = "SELECT DISTINCT P.a,P.b,Q.a,Q.b FROM P,Q ORDER BY 1,2,3,4;"
+    with open(os.path.join(out, f"{workload}.sql"), "w", encoding="ascii") as handle:
+        handle.write(sql_script(workload, tables, result_select))
+
+
+def make_nested_workload(out, workload):
+    """union(union(...(T,T)...),T) nested NESTED_LEVELS deep over three rows."""
+    query = "union(" * NESTED_LEVELS + "T" + ",T)" * NESTED_LEVELS
+    with open(os.path.join(out, f"{workload}.in"), "w", encoding="ascii", newline="\n") as handle:
+        handle.write(query + "\n")
+        write_table(handle, "T(a int, b char)", ["3,'c'\n", "1,'a'\n", "2,'b'\n"])
+
+
+WORKLOADS = {
+    "scan": lambda out, seed: make_employee_workload(out, "scan", seed, SCAN_ROWS, "scan"),
+    "select": lambda out, seed: make_employee_workload(out, "select", seed, SCAN_ROWS, "select"),
+    "project": lambda out, seed: make_employee_workload(out, "project", seed, SCAN_ROWS, "project"),
+    "union": lambda out, seed: make_set_workload(out, "union", seed, "union"),
+    "minus": lambda out, seed: make_set_workload(out, "minus", seed, "minus"),
+    "product": lambda out, seed: make_product_workload(out, "product", seed),
+    "scan250k": lambda out, seed: make_employee_workload(
+        out, "scan250k", seed, SMALL_SCAN_ROWS, "scan"),
+    "nested": lambda out, seed: make_nested_workload(out, "nested"),
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Generate the relquery benchmark data.")
+    parser.add_argument("--out", required=True, help="output folder")
+    parser.add_argument("--seed", type=int, default=20240601)
+    parser.add_argument("workloads", nargs="*", help="workloads (default: all)")
+    args = parser.parse_args()
+    names = args.workloads or list(WORKLOADS)
+    unknown = [name for name in names if name not in WORKLOADS]
+    if unknown:
+        sys.exit(f"unknown workload(s): {', '.join(unknown)}; known: {', '.join(WORKLOADS)}")
+    os.makedirs(os.path.join(args.out, "out"), exist_ok=True)
+    for name in names:
+        # Every workload seeds its own stream, so generating a subset gives
+        # the same bytes as generating everything.
+        WORKLOADS[name](args.out, args.seed)
+        with open(os.path.join(args.out, f"{name}.stamp"), "w", encoding="ascii") as handle:
+            handle.write(f"seed={args.seed}\n")
+        print(f"generated {name}", file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()

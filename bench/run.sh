@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# Builds relquery in Release, generates the benchmark data when it is missing,
+# and times relquery against the sqlite3 shell on the same work.
+# See bench/README.md for what each workload is and how to read the output.
+set -euo pipefail
+
+usage() {
+  cat <<'EOF'
+Usage: bench/run.sh [options]
+  -w, --workloads LIST  comma-separated subset of: scan,select,project,union,
+                        minus,product,nested (default: all). "scan" also runs
+                        the sort baseline and the 250,000-row scan for growth.
+  -n, --runs N          timed runs of each program per workload (default 5, min 1)
+  -t, --timeout SEC     give up on a single run after SEC seconds (default 300)
+  -b, --binary PATH     time this relquery binary instead of building one
+  -s, --seed N          data seed (default 20240601); new seed, new data
+      --regen           generate the data again even when it is there
+      --no-check        skip the check that both programs wrote the same rows
+  -h, --help            this text
+EOF
+}
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BENCH="$ROOT/bench"
+DATA="$BENCH/data"
+RESULTS="$BENCH/results"
+BUILD="$ROOT/build/bench"
+
+ALL_WORKLOADS=(scan select project union minus product nested)
+workloads=("${ALL_WORKLOADS[@]}")
+runs=5
+timeout_seconds=300
+binary=""
+seed=20240601
+regen=0
+check=1
+
+while (($#)); do
+  case "$1" in
+    -w|--workloads) IFS=, read -r -a workloads <<<"$2"; shift 2 ;;
+    -n|--runs) runs=$2; shift 2 ;;
+    -t|--timeout) timeout_seconds=$2; shift 2 ;;
+    -b|--binary) binary=$(realpath "$2"); shift 2 ;;
+    -s|--seed) seed=$2; shift 2 ;;
+    --regen) regen=1; shift ;;
+    --no-check) check=0; shift ;;
+    -h|--help) usage; exit 0 ;;
+    *) echo "unknown option: $1" >&2; usage >&2; exit 2 ;;
+  esac
+done
+if ! [[ "$runs" =~ ^[1-9][0-9]*$ ]]; then echo "--runs needs a positive number" >&2; exit 2; fi
+for workload in "${workloads[@]}"; do
+  if ! [[ " ${ALL_WORKLOADS[*]} " == *" $workload "* ]]; then
+    echo "unknown workload: $workload (known: ${ALL_WORKLOADS[*]})" >&2; exit 2
+  fi
+done
+for tool in python3 sqlite3 sort timeout; do
+  command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 2; }
+done
+if [[ ! -x /usr/bin/time ]]; then
+  echo "/usr/bin/time is missing; install it with: sudo apt-get install time" >&2; exit 2
+fi
+
+# --- build -------------------------------------------------------------------
+if [[ -z "$binary" ]]; then
+  echo "building relquery (Release) in $BUILD" >&2
+  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DRELQUERY_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$BUILD" --target relquery -j2 >/dev/null
+  binary="$BUILD/relquery"
+fi
+
+# --- data --------------------------------------------------------------------
+needed=()
+for workload in "${workloads[@]}"; do
+  needed+=("$workload")
+  [[ "$workload" == scan ]] && needed+=(scan250k)
+done
+missing=()
+for name in "${needed[@]}"; do
+  if ((regen)) || [[ "$(cat "$DATA/$name.stamp" 2>/dev/null)" != "seed=$seed" ]]; then
+    missing+=("$name")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "generating data: ${missing[*]} (this takes a while)" >&2
+  python3 "$BENCH/gen.py" --out "$DATA" --seed "$seed" "${missing[@]}"
+fi
+mkdir -p "$DATA/out" "$RESULTS"
+cd "$DATA"
+
+# --- measuring -----------------------------------------------------------------
+# measure NAME COMMAND...: runs the command once; appends its wall seconds to
+# times_NAME and its peak resident set (KiB) to rss_NAME. A failed or timed
+# out run is recorded in status_NAME and aborts the rounds of that workload.
+declare -A times rss status
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+measure() {
+  local name=$1; shift
+  local start end code=0
+  start=$EPOCHREALTIME
+  timeout "$timeout_seconds" /usr/bin/time -f %M -o "$scratch/rss" "$@" \
+    </dev/null >/dev/null 2>"$scratch/stderr" || code=$?
+  end=$EPOCHREALTIME
+  if ((code == 124)); then
+    status[$name]="timeout >${timeout_seconds}s"; return 1
+  elif ((code != 0)); then
+    status[$name]="exit $code: $(grep -v '^Command exited' "$scratch/stderr" | head -1)"; return 1
+  fi
+  times[$name]+="$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }') "
+  rss[$name]+="$(tail -1 "$scratch/rss") "
+}
+
+# The sqlite3 shell reads its script on standard input.
+run_sqlite() { sqlite3 -batch :memory: <"$1"; }
+export -f run_sqlite
+
+sort_twice() {
+  LC_ALL=C sort -u "$1" -o out/sort.1 && LC_ALL=C sort -u "$1" -o out/sort.2
+}
+export -f sort_twice
+
+median() {  # median of the numbers in $1
+  tr ' ' '\n' <<<"$1" | grep . | sort -g |
+    awk '{ v[NR] = $1 } END { if (NR == 0) exit; if (NR % 2) print v[(NR + 1) / 2];
+          else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+maximum() { tr ' ' '\n' <<<"$1" | grep . | sort -g | tail -1; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b == 0) print "-"; else printf "%.3f", a / b }'; }
+mib() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1048576 }'; }
+verdict() {  # verdict VALUE LIMIT: "ok" when VALUE <= LIMIT
+  awk -v v="$1" -v l="$2" 'BEGIN { if (v == "-" || v == "") print "n/a"; else if (v <= l) print "ok"; else print "MISSED" }'
+}
+
+check_rows() {
+  local workload=$1
+  if ((check)) && [[ "$workload" != nested ]]; then
+    local verdict_text
+    verdict_text=$(python3 "$BENCH/compare.py" "out/$workload.relquery.out" "out/$workload.sqlite.out") ||
+      status[$workload]="rows differ from sqlite3: $verdict_text"
+    echo "  $workload: $verdict_text" >&2
+  fi
+}
+
+echo "relquery: $binary; $runs runs each, alternating; seed $seed" >&2
+for workload in "${workloads[@]}"; do
+  echo "timing $workload" >&2
+  for ((round = 1; round <= runs; round++)); do
+    measure "$workload" "$binary" "$workload.in" "out/$workload.relquery.out" || break
+    if [[ "$workload" != nested ]]; then
+      measure "$workload.sqlite" bash -c 'run_sqlite "$1"' _ "$workload.sql" || break
+    fi
+    if [[ "$workload" == scan ]]; then
+      measure scan.sort bash -c 'sort_twice "$1"' _ scan.rows || break
+      measure scan250k "$binary" scan250k.in out/scan250k.relquery.out || break
+    fi
+  done
+  [[ -z "${status[$workload]:-}" ]] && check_rows "$workload"
+done
+
+# --- report ------------------------------------------------------------------
+report() {
+  local cpu
+  cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
+  echo "relquery benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $cpu"
+  echo "binary $binary, median of $runs alternating runs, seed $seed"
+  echo
+  printf '%-8s %10s %10s %7s %-6s %9s %9s %9s %7s %-6s %s\n' \
+    workload relquery_s sqlite3_s ratio '<=0.25' peak_MiB in_MiB out_MiB mem/io '<=4' note
+  local workload
+  for workload in "${workloads[@]}"; do
+    [[ "$workload" == nested ]] && continue
+    local ours theirs r peak input output largest memratio
+    ours=$(median "${times[$workload]:-}")
+    theirs=$(median "${times[$workload.sqlite]:-}")
+    r=$(ratio "$ours" "$theirs")
+    peak=$(maximum "${rss[$workload]:-}")
+    input=$(stat -c %s "$workload.in")
+    output=$(stat -c %s "out/$workload.relquery.out" 2>/dev/null || echo 0)
+    largest=$((input > output ? input : output))
+    memratio=$(ratio "$(awk -v k="${peak:-0}" 'BEGIN { print k * 1024 }')" "$largest")
+    printf '%-8s %10s %10s %7s %-6s %9s %9s %9s %7s %-6s %s\n' "$workload" "${ours:--}" "${theirs:--}" \
+      "$r" "$(verdict "$r" 0.25)" "$(mib $((${peak:-0} * 1024)))" "$(mib "$input")" "$(mib "$output")" \
+      "$memratio" "$(verdict "$memratio" 4)" "${status[$workload]:-}${status[$workload.sqlite]:-}"
+  done
+  if [[ " ${workloads[*]} " == *" scan "* ]]; then
+    local scan sorted small grow
+    scan=$(median "${times[scan]:-}")
+    sorted=$(median "${times[scan.sort]:-}")
+    small=$(median "${times[scan250k]:-}")
+    echo
+    echo "scan vs two 'LC_ALL=C sort -u' passes over the same 1,000,000 rows:"
+    echo "  relquery ${scan:--} s, sort twice ${sorted:--} s, ratio $(ratio "$scan" "$sorted")" \
+      "(target <= 1.0: $(verdict "$(ratio "$scan" "$sorted")" 1.0)) ${status[scan.sort]:-}"
+    grow=$(ratio "$scan" "$small")
+    echo "growth of scan from 250,000 to 1,000,000 rows:"
+    echo "  ${small:--} s -> ${scan:--} s, ratio $grow (target <= 4.8: $(verdict "$grow" 4.8))" \
+      "${status[scan250k]:-}"
+  fi
+  if [[ " ${workloads[*]} " == *" nested "* ]]; then
+    local nested
+    nested=$(median "${times[nested]:-}")
+    echo
+    echo "query nested 100,000 levels deep (union over a 3-row table):"
+    echo "  relquery ${nested:--} s (target < 1 s: $(verdict "$nested" 0.9999)), peak" \
+      "$(mib $(($(maximum "${rss[nested]:-0}") * 1024))) MiB ${status[nested]:-}"
+  fi
+}
+
+stamp=$(date -u +%Y%m%d-%H%M%S)
+report | tee "$RESULTS/$stamp.txt"
+echo "(saved to bench/results/$stamp.txt)" >&2
