@@ -67,6 +67,12 @@ if [[ -z "$binary" ]]; then
   cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DRELQUERY_BUILD_TESTS=OFF >/dev/null
   cmake --build "$BUILD" --target relquery -j2 >/dev/null
   binary="$BUILD/relquery"
+  source_state="source $(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo unknown)"
+  if ! git -C "$ROOT" diff --quiet HEAD -- src 2>/dev/null; then
+    source_state+=" with uncommitted changes in src/"
+  fi
+else
+  source_state="source not known (prebuilt binary)"
 fi
 
 # --- data --------------------------------------------------------------------
@@ -121,12 +127,12 @@ sort_twice() {
 }
 export -f sort_twice
 
-median() {  # median of the numbers in $1
-  tr ' ' '\n' <<<"$1" | grep . | sort -g |
+median() {  # median of the numbers in $1; empty when there are none
+  tr ' ' '\n' <<<"$1" | awk 'NF' | sort -g |
     awk '{ v[NR] = $1 } END { if (NR == 0) exit; if (NR % 2) print v[(NR + 1) / 2];
           else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-maximum() { tr ' ' '\n' <<<"$1" | grep . | sort -g | tail -1; }
+maximum() { tr ' ' '\n' <<<"$1" | awk 'NF' | sort -g | tail -1; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b == 0) print "-"; else printf "%.3f", a / b }'; }
 mib() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1048576 }'; }
 verdict() {  # verdict VALUE LIMIT: "ok" when VALUE <= LIMIT
@@ -143,9 +149,11 @@ check_rows() {
   fi
 }
 
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 echo "relquery: $binary; $runs runs each, alternating; seed $seed" >&2
 for workload in "${workloads[@]}"; do
   echo "timing $workload" >&2
+  rm -f "out/$workload".*
   for ((round = 1; round <= runs; round++)); do
     measure "$workload" "$binary" "$workload.in" "out/$workload.relquery.out" || break
     if [[ "$workload" != nested ]]; then
@@ -164,7 +172,9 @@ report() {
   local cpu
   cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
   echo "relquery benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $cpu"
-  echo "binary $binary, median of $runs alternating runs, seed $seed"
+  echo "binary $binary ($source_state), median of $runs alternating runs, seed $seed"
+  echo "load average before $load_before, after $(cut -d' ' -f1-3 /proc/loadavg)" \
+    "(other work on the machine slows both programs)"
   echo
   printf '%-8s %10s %10s %7s %-6s %9s %9s %9s %7s %-6s %s\n' \
     workload relquery_s sqlite3_s ratio '<=0.25' peak_MiB in_MiB out_MiB mem/io '<=4' note
@@ -179,7 +189,8 @@ report() {
     input=$(stat -c %s "$workload.in")
     output=$(stat -c %s "out/$workload.relquery.out" 2>/dev/null || echo 0)
     largest=$((input > output ? input : output))
-    memratio=$(ratio "$(awk -v k="${peak:-0}" 'BEGIN { print k * 1024 }')" "$largest")
+    memratio=-
+    [[ -n "$peak" ]] && memratio=$(ratio $((peak * 1024)) "$largest")
     printf '%-8s %10s %10s %7s %-6s %9s %9s %9s %7s %-6s %s\n' "$workload" "${ours:--}" "${theirs:--}" \
       "$r" "$(verdict "$r" 0.25)" "$(mib $((${peak:-0} * 1024)))" "$(mib "$input")" "$(mib "$output")" \
       "$memratio" "$(verdict "$memratio" 4)" "${status[$workload]:-}${status[$workload.sqlite]:-}"

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "types.h"
 
 class ValueStore;
+class TableOperand;
 
 // One column of a schema: its name and its type text ("int" or "char...").
 struct SchemaField {
@@ -97,6 +99,7 @@ class Row {
 
  private:
   friend class ValueStore;
+class TableOperand;
   Row(BasicType* values, int size) : _values(values), _size(size) {}
 
   BasicType* _values;
@@ -114,6 +117,9 @@ class ValueStore {
 
   // A new row of `size` cells, each the number 0 until set.
   Row newRow(int size);
+  // Gives back the room of `row` when it is the last row made, which no one
+  // else may then hold; does nothing otherwise.
+  void dropLastRow(const Row& row);
   // A text cell whose bytes are a copy of `bytes`, owned by this store.
   BasicType text(std::string_view bytes);
 
@@ -169,6 +175,8 @@ class Table {
   static Table lexicorder(const Table& table);
   // The rows as the output shows them: lexicorder, then distinct.
   static std::vector<Row> orderedDistinctRows(const Table& table);
+  // The same as positions in the table's rows, which is all the writer needs.
+  static std::vector<std::uint32_t> outputOrder(const Table& table);
   // A copy of the first table called exactly `name`, or else an empty table
   // "FAKE" with one int column A.
   static Table getTableByName(const std::vector<Table>& tables, std::string_view name);
@@ -176,6 +184,10 @@ class Table {
   // Evaluates a query against the input tables. Throws PARSE_ERROR for a
   // malformed query and passes on every failure of the operators.
   static Table parse(const std::vector<Table>& tables, std::string_view query);
+
+  // Evaluates a query as parse does, without copying an input table that the
+  // query merely names.
+  static TableOperand evaluate(const std::vector<Table>& tables, std::string_view query);
 
   // Union: this table's rows, then `table`'s brought into this column order,
   // without duplicates; this table's schema and name. SCHEMA_ERROR when the
@@ -202,12 +214,33 @@ class Table {
  private:
   Table() = default;
   void shareStoresOf(const Table& table);
+  // Drops every row equal to an earlier one, as distinct does.
+  void removeDuplicates();
   void compactStoresIfMany();
 
   Schema _schema;
   std::vector<Row> _rows;
   std::string _name;
   std::vector<std::shared_ptr<const ValueStore>> _stores;
+};
+
+// A table met in evaluating a query: an input table itself, never copied
+// (a query that names one), or a table an operator made.
+class TableOperand {
+ public:
+  void refer(const Table& input) {
+    _input = &input;
+    _made.reset();
+  }
+  void own(Table made) {
+    _made.emplace(std::move(made));
+    _input = nullptr;
+  }
+  const Table& get() const { return _input != nullptr ? *_input : *_made; }
+
+ private:
+  const Table* _input = nullptr;
+  std::optional<Table> _made;
 };
 
 // A condition of select, parsed once against a schema and then evaluated on

@@ -39,7 +39,7 @@ struct Frame {
   std::size_t secondBegin;
   std::size_t secondEnd;
   bool firstDone;
-  Table first;
+  TableOperand first;
 };
 
 // The rename argument "Name(a, b)": the new table name and the column list.
@@ -65,7 +65,12 @@ RenameTarget cutRenameTarget(std::string_view query, const SeparatorIndex& index
 }  // namespace
 
 Table Table::parse(const std::vector<Table>& tables, std::string_view query) {
+  return evaluate(tables, query).get();
+}
+
+TableOperand Table::evaluate(const std::vector<Table>& tables, std::string_view query) {
   const SeparatorIndex index(query);
+  const Table fallback("FAKE(A int)");
   std::unordered_map<std::string_view, const Table*> byName;
   for (const Table& table : tables) byName.emplace(table._name, &table);
 
@@ -73,7 +78,7 @@ Table Table::parse(const std::vector<Table>& tables, std::string_view query) {
   // first. An explicit stack rather than recursion lets a query nest as deep
   // as memory allows.
   std::vector<Frame> open;
-  Table value;
+  TableOperand value;
   std::size_t begin = 0;
   std::size_t end = query.size();
   for (;;) {
@@ -96,13 +101,17 @@ Table Table::parse(const std::vector<Table>& tables, std::string_view query) {
       const std::size_t argumentEnd = std::max(argumentBegin, end - 1);
       const std::size_t separator = index.find(argumentBegin, argumentEnd);
       if (separator == SeparatorIndex::npos) throw Expression::PARSE_ERROR;
-      open.push_back(Frame{form, argumentBegin, separator, separator + 1, argumentEnd, false, Table()});
+      open.push_back(Frame{form, argumentBegin, separator, separator + 1, argumentEnd, false, TableOperand()});
       begin = argumentBegin;
       end = separator;
       continue;
     }
     const auto found = byName.find(query.substr(begin, end - begin));
-    value = found != byName.end() ? *found->second : Table("FAKE(A int)");
+    if (found != byName.end()) {
+      value.refer(*found->second);
+    } else {
+      value.own(fallback);
+    }
 
     // Hand the value to the forms waiting for it, innermost first.
     bool startAnother = false;
@@ -118,15 +127,16 @@ Table Table::parse(const std::vector<Table>& tables, std::string_view query) {
       }
       const std::string_view second = query.substr(frame.secondBegin, frame.secondEnd - frame.secondBegin);
       switch (frame.form) {
-        case Form::UNION: value = frame.first + value; break;
-        case Form::MINUS: value = frame.first - value; break;
-        case Form::PRODUCT: value = frame.first * value; break;
-        case Form::PROJECT: value = project(value, second); break;
-        case Form::SELECT: value = select(value, second); break;
+        case Form::UNION: value.own(frame.first.get() + value.get()); break;
+        case Form::MINUS: value.own(frame.first.get() - value.get()); break;
+        case Form::PRODUCT: value.own(frame.first.get() * value.get()); break;
+        case Form::PROJECT: value.own(project(value.get(), second)); break;
+        case Form::SELECT: value.own(select(value.get(), second)); break;
         case Form::RENAME: {
           const RenameTarget target = cutRenameTarget(query, index, frame.secondBegin, frame.secondEnd);
-          value = rename(value, target.columnList);
-          value.setTableName(target.newName);
+          Table renamed = rename(value.get(), target.columnList);
+          renamed.setTableName(target.newName);
+          value.own(std::move(renamed));
           break;
         }
         case Form::NAME: break;

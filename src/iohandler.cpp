@@ -163,8 +163,9 @@ class BlockWriter {
 // The longest a number can be written: a sign and 19 digits.
 constexpr std::size_t kNumberWidth = 20;
 
-void writeRows(const std::vector<Row>& rows, BlockWriter& out) {
-  for (const Row& row : rows) {
+void writeRows(const std::vector<Row>& rows, const std::vector<std::uint32_t>& order, BlockWriter& out) {
+  for (std::uint32_t index : order) {
+    const Row& row = rows[index];
     std::size_t rowBytes = 1;
     for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
       const BasicType& cell = row.cells()[colIndex];
@@ -193,10 +194,10 @@ void writeRows(const std::vector<Row>& rows, BlockWriter& out) {
 
 void IOHandler::write(const Table& table, std::ostream& os) {
   // Everything that can fail on the data happens before the first byte.
-  writeOrdered(table, Table::orderedDistinctRows(table), os);
+  writeOrdered(table, Table::outputOrder(table), os);
 }
 
-void IOHandler::writeOrdered(const Table& table, const std::vector<Row>& orderedRows, std::ostream& os) {
+void IOHandler::writeOrdered(const Table& table, const std::vector<std::uint32_t>& order, std::ostream& os) {
   const Schema& schema = table.getSchema();
   BlockWriter out(os);
   out.append(table.getTableName());
@@ -208,7 +209,7 @@ void IOHandler::writeOrdered(const Table& table, const std::vector<Row>& ordered
     out.append(schema.getColTypeName(colIndex));
   }
   out.append(")\n");
-  writeRows(orderedRows, out);
+  writeRows(table.rows(), order, out);
   out.append("\n");
   out.flush();
 }

@@ -1,6 +1,7 @@
 // Reading the input file and writing tables in the output format.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -53,7 +54,7 @@ class IOHandler {
   // then an empty line. Throws SCHEMA_ERROR (before writing anything) when a
   // number and a text meet in the sort, and IOEXCEPTION when the stream fails.
   static void write(const Table& table, std::ostream& os);
-  // Writes a table whose rows were already put in output order
-  // (Table::orderedDistinctRows of it or of a table with the same rows).
-  static void writeOrdered(const Table& table, const std::vector<Row>& orderedRows, std::ostream& os);
+  // Writes a table given its output order (Table::outputOrder of it, or of a
+  // table with the very same rows).
+  static void writeOrdered(const Table& table, const std::vector<std::uint32_t>& order, std::ostream& os);
 };

@@ -4,65 +4,59 @@
 #include "dataset.h"
 #include "row_order.h"
 
+void Table::removeDuplicates() {
+  if (_rows.size() < 2) return;
+  if (rowOrder::kindsUniform(_rows)) {
+    // No number can meet a text, so a hash set decides every duplicate. Kept
+    // rows move down in place; the set refers to their new positions, which
+    // are written before the set looks at them.
+    rowOrder::RowSet seen(_rows, _rows.size());
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < _rows.size(); ++index) {
+      _rows[kept] = _rows[index];
+      if (seen.insert(static_cast<std::uint32_t>(kept))) ++kept;
+    }
+    _rows.erase(_rows.begin() + static_cast<long>(kept), _rows.end());
+    return;
+  }
+  // Mixed kinds: a number beside a text after equal cells must fail whatever
+  // the row order, so go through the sorted order, then keep the first of
+  // each group of equal rows in table order.
+  const std::vector<std::uint32_t> firsts =
+      rowOrder::distinctSortedIndexes(_rows, BasicType::INVALID_TYPES);
+  std::vector<bool> keep(_rows.size(), false);
+  for (std::uint32_t index : firsts) keep[index] = true;
+  std::size_t kept = 0;
+  for (std::size_t index = 0; index < _rows.size(); ++index) {
+    if (keep[index]) _rows[kept++] = _rows[index];
+  }
+  _rows.erase(_rows.begin() + static_cast<long>(kept), _rows.end());
+}
+
 Table Table::distinct(const Table& table) {
   Table result = table;
-  const std::vector<Row>& rows = table._rows;
-  if (rows.size() < 2) return result;
-  result._rows.clear();
-  if (rowOrder::kindsUniform(rows)) {
-    // No number can meet a text, so a hash set decides every duplicate.
-    rowOrder::RowSet seen(rows.size());
-    for (const Row& row : rows) {
-      if (seen.insert(row)) result._rows.push_back(row);
-    }
-    return result;
-  }
-  // Mixed kinds: two rows that agree up to a position and hold a number and a
-  // text there cannot be told apart, which must fail whatever the row order.
-  // Sorted with kinds first, every such pair shows up between neighbours.
-  const std::vector<std::uint32_t> order = rowOrder::sortedIndexes(rows);
-  std::vector<bool> duplicate(rows.size(), false);
-  for (std::size_t position = 1; position < order.size(); ++position) {
-    const rowOrder::Difference difference =
-        rowOrder::firstDifference(rows[order[position - 1]], rows[order[position]]);
-    if (difference.kindsDiffer) throw BasicType::INVALID_TYPES;
-    // Equal rows sort by index, so the earlier neighbour is the one that stays.
-    if (difference.position < 0) duplicate[order[position]] = true;
-  }
-  for (std::size_t index = 0; index < rows.size(); ++index) {
-    if (!duplicate[index]) result._rows.push_back(rows[index]);
-  }
+  result.removeDuplicates();
   return result;
 }
-
-namespace {
-
-// The rows of `rows` in sorted order, optionally without repeats. Throws
-// SCHEMA_ERROR when two rows that agree up to a position hold a number and a
-// text there, which a comparison sort could otherwise meet or miss.
-std::vector<Row> sortedRows(const std::vector<Row>& rows, bool dropRepeats) {
-  if (rows.size() < 2) return rows;
-  const std::vector<std::uint32_t> order = rowOrder::sortedIndexes(rows);
-  std::vector<Row> sorted;
-  sorted.reserve(rows.size());
-  sorted.push_back(rows[order[0]]);
-  for (std::size_t position = 1; position < order.size(); ++position) {
-    const Row& row = rows[order[position]];
-    const rowOrder::Difference difference = rowOrder::firstDifference(sorted.back(), row);
-    if (difference.kindsDiffer) throw Schema::SCHEMA_ERROR;
-    if (difference.position >= 0 || !dropRepeats) sorted.push_back(row);
-  }
-  return sorted;
-}
-
-}  // namespace
 
 Table Table::lexicorder(const Table& table) {
   Table result = table;
-  result._rows = sortedRows(table._rows, false);
+  const std::vector<std::uint32_t> order = rowOrder::sortedIndexes(table._rows);
+  for (std::size_t position = 0; position < order.size(); ++position) {
+    result._rows[position] = table._rows[order[position]];
+    if (position > 0 && rowOrder::firstDifference(result._rows[position - 1], result._rows[position]).kindsDiffer) {
+      throw Schema::SCHEMA_ERROR;
+    }
+  }
   return result;
 }
 
+std::vector<std::uint32_t> Table::outputOrder(const Table& table) {
+  return rowOrder::distinctSortedIndexes(table._rows, Schema::SCHEMA_ERROR);
+}
+
 std::vector<Row> Table::orderedDistinctRows(const Table& table) {
-  return sortedRows(table._rows, true);
+  std::vector<Row> rows;
+  for (std::uint32_t index : outputOrder(table)) rows.push_back(table._rows[index]);
+  return rows;
 }

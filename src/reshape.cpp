@@ -1,6 +1,7 @@
 // Projection and renaming.
 #include "dataset.h"
 #include "helper.h"
+#include "row_order.h"
 
 Table Table::project(const Table& table, std::string_view columnNames) {
   // The kept columns go through the header parser, which rejects an empty
@@ -17,19 +18,26 @@ Table Table::project(const Table& table, std::string_view columnNames) {
     result._rows = table._rows;
   } else {
     auto store = std::make_shared<ValueStore>();
-    result._rows.reserve(table._rows.size());
+    // Where no column mixes kinds, duplicates can go as rows are made, so a
+    // projection onto few values never holds a copy of every row.
+    const bool dropAsWeGo = rowOrder::kindsUniform(table._rows);
+    rowOrder::RowSet seen(result._rows, 0);
     for (const Row& row : table._rows) {
       Row projected = store->newRow(static_cast<int>(sourceColumn.size()));
       for (std::size_t colIndex = 0; colIndex < sourceColumn.size(); ++colIndex) {
         projected.setValue(static_cast<int>(colIndex), row.cells()[sourceColumn[colIndex]]);
       }
       result._rows.push_back(projected);
+      if (dropAsWeGo && !seen.insert(static_cast<std::uint32_t>(result._rows.size() - 1))) {
+        result._rows.pop_back();
+        store->dropLastRow(projected);
+      }
     }
     result.keepAlive(std::move(store));
   }
-  Table distinctRows = distinct(result);
-  distinctRows.compactStoresIfMany();
-  return distinctRows;
+  result.removeDuplicates();
+  result.compactStoresIfMany();
+  return result;
 }
 
 Table Table::rename(const Table& table, std::string_view newNamesList) {

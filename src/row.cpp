@@ -75,6 +75,14 @@ Row ValueStore::newRow(int size) {
   return Row(_cells.take(static_cast<std::size_t>(size)), size);
 }
 
+void ValueStore::dropLastRow(const Row& row) {
+  const std::size_t size = static_cast<std::size_t>(row._size);
+  if (size != 0 && row._values + size == _cells.next) {
+    _cells.next -= size;
+    _cells.left += size;
+  }
+}
+
 BasicType ValueStore::text(std::string_view bytes) {
   char* copy = _bytes.take(bytes.size());
   if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());

@@ -51,10 +51,13 @@ namespace {
 // comparisons of the sort look at the key array alone and never chase the
 // rows' cells. Keys of numbers are exact; keys of texts hold their first
 // eight bytes, so equal keys still need the full comparison.
+// Packed to twelve bytes: a million rows sort in twelve megabytes.
+#pragma pack(push, 4)
 struct SortEntry {
   std::uint64_t key;
   std::uint32_t index;
 };
+#pragma pack(pop)
 
 std::uint64_t textKey(std::string_view text) {
   unsigned char bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
@@ -64,27 +67,55 @@ std::uint64_t textKey(std::string_view text) {
   return key;
 }
 
-// Sorts by key, keeping the order of equal keys: a least-significant-digit
-// radix sort, 16 bits a pass, skipping the passes in which every key has the
-// same digit (the high digits of small numbers, say). Linear in the entries,
+// Sorts by key in place: a most-significant-byte-first radix sort that
+// deals each range into 256 buckets by one byte of the key and goes on with
+// the next byte inside each bucket, so it needs no second array. Small ranges
+// finish with insertion sort. Linear in the entries for fixed-width keys,
 // where a comparison sort would chase rows for every comparison.
-void radixSortByKey(std::vector<SortEntry>& entries) {
-  constexpr int kDigitBits = 16;
-  constexpr std::size_t kBuckets = std::size_t(1) << kDigitBits;
-  std::vector<SortEntry> scratch(entries.size());
-  std::vector<std::size_t> counts(kBuckets);
-  for (int shift = 0; shift < 64; shift += kDigitBits) {
-    std::fill(counts.begin(), counts.end(), 0);
-    for (const SortEntry& entry : entries) ++counts[(entry.key >> shift) & (kBuckets - 1)];
-    if (counts[(entries.front().key >> shift) & (kBuckets - 1)] == entries.size()) continue;
-    std::size_t offset = 0;
-    for (std::size_t& count : counts) {
-      const std::size_t bucketSize = count;
-      count = offset;
-      offset += bucketSize;
+void radixSortByKey(SortEntry* begin, SortEntry* end, int shift) {
+  constexpr std::ptrdiff_t kSmallRange = 48;
+  if (end - begin <= kSmallRange) {
+    for (SortEntry* current = begin + 1; current < end; ++current) {
+      const SortEntry moving = *current;
+      SortEntry* hole = current;
+      for (; hole > begin && (hole - 1)->key > moving.key; --hole) *hole = *(hole - 1);
+      *hole = moving;
     }
-    for (const SortEntry& entry : entries) scratch[counts[(entry.key >> shift) & (kBuckets - 1)]++] = entry;
-    entries.swap(scratch);
+    return;
+  }
+  std::size_t counts[256] = {};
+  for (const SortEntry* entry = begin; entry < end; ++entry) ++counts[(entry->key >> shift) & 0xff];
+  if (counts[(begin->key >> shift) & 0xff] == static_cast<std::size_t>(end - begin)) {
+    // One byte value throughout: nothing to deal at this byte.
+    if (shift > 0) radixSortByKey(begin, end, shift - 8);
+    return;
+  }
+  SortEntry* heads[256];
+  SortEntry* tails[256];
+  SortEntry* next = begin;
+  for (int bucket = 0; bucket < 256; ++bucket) {
+    heads[bucket] = next;
+    next += counts[bucket];
+    tails[bucket] = next;
+  }
+  // Cycle each misplaced entry into the next free slot of its bucket.
+  for (int bucket = 0; bucket < 256; ++bucket) {
+    while (heads[bucket] < tails[bucket]) {
+      SortEntry moving = *heads[bucket];
+      int target = static_cast<int>((moving.key >> shift) & 0xff);
+      while (target != bucket) {
+        std::swap(moving, *heads[target]++);
+        target = static_cast<int>((moving.key >> shift) & 0xff);
+      }
+      *heads[bucket]++ = moving;
+    }
+  }
+  if (shift == 0) return;
+  SortEntry* bucketBegin = begin;
+  for (int bucket = 0; bucket < 256; ++bucket) {
+    SortEntry* bucketEnd = bucketBegin + counts[bucket];
+    if (counts[bucket] > 1) radixSortByKey(bucketBegin, bucketEnd, shift - 8);
+    bucketBegin = bucketEnd;
   }
 }
 
@@ -114,7 +145,7 @@ std::vector<std::uint32_t> sortedIndexes(const std::vector<Row>& rows) {
     }
     entries[index] = {key, static_cast<std::uint32_t>(index)};
   }
-  radixSortByKey(entries);
+  radixSortByKey(entries.data(), entries.data() + entries.size(), 56);
   // A number key is the whole first cell, so equal keys resume at the second.
   const int tieFrom = numbersOnly ? 1 : 0;
   auto before = [&](const SortEntry& left, const SortEntry& right) {
@@ -171,11 +202,10 @@ bool sameCells(const Row& left, const Row& right) {
 
 }  // namespace
 
-RowSet::RowSet(std::size_t expectedRows) {
+RowSet::RowSet(const std::vector<Row>& rows, std::size_t expectedRows) : _rows(rows) {
   const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, expectedRows * 2));
   _slots.assign(slots, 0);
   _mask = slots - 1;
-  _rows.reserve(expectedRows);
 }
 
 std::size_t RowSet::findSlot(const Row& row, std::uint64_t hash) const {
@@ -184,8 +214,8 @@ std::size_t RowSet::findSlot(const Row& row, std::uint64_t hash) const {
   return slot;
 }
 
-bool RowSet::insert(const Row& row) {
-  if ((_rows.size() + 1) * 2 > _slots.size()) {
+bool RowSet::insert(std::uint32_t index) {
+  if ((_size + 1) * 2 > _slots.size()) {
     // Keep the table at most half full: rebuild it twice as large.
     std::vector<std::uint32_t> old(_slots.size() * 2, 0);
     old.swap(_slots);
@@ -197,10 +227,11 @@ bool RowSet::insert(const Row& row) {
       _slots[slot] = entry;
     }
   }
+  const Row& row = _rows[index];
   const std::size_t slot = findSlot(row, hashRow(row));
   if (_slots[slot] != 0) return false;
-  _rows.push_back(row);
-  _slots[slot] = static_cast<std::uint32_t>(_rows.size());
+  _slots[slot] = index + 1;
+  ++_size;
   return true;
 }
 

@@ -28,19 +28,42 @@ bool kindsUniform(const std::vector<Row>& rows);
 // The indexes of `rows` sorted by compareRows, equal rows by index.
 std::vector<std::uint32_t> sortedIndexes(const std::vector<Row>& rows);
 
+// The indexes of the distinct rows of `rows` in sorted order: of equal rows
+// the first. Throws `clash` when two rows agree up to a position and hold a
+// number and a text there, which a comparison sort could meet or miss
+// depending on the order; sorted with kinds first, every such pair meets as
+// neighbours.
+template <typename Clash>
+std::vector<std::uint32_t> distinctSortedIndexes(const std::vector<Row>& rows, Clash clash) {
+  std::vector<std::uint32_t> order = sortedIndexes(rows);
+  std::size_t kept = order.empty() ? 0 : 1;
+  for (std::size_t position = 1; position < order.size(); ++position) {
+    const Difference difference = firstDifference(rows[order[kept - 1]], rows[order[position]]);
+    if (difference.kindsDiffer) throw clash;
+    if (difference.position >= 0) order[kept++] = order[position];
+  }
+  order.resize(kept);
+  return order;
+}
+
 // A set of rows of one width, by value, for duplicate tests in linear time.
+// It holds positions in a row sequence owned by the caller, which must keep
+// each added position's row in place while the set is used.
 class RowSet {
  public:
-  explicit RowSet(std::size_t expectedRows);
-  // Adds the row unless an equal one is there; true when it was added.
-  bool insert(const Row& row);
+  RowSet(const std::vector<Row>& rows, std::size_t expectedRows);
+  // Adds position `index` of the sequence unless an equal row is there; true
+  // when it was added.
+  bool insert(std::uint32_t index);
+  // Whether a row equal to `row` was added.
   bool contains(const Row& row) const;
 
  private:
   std::size_t findSlot(const Row& row, std::uint64_t hash) const;
 
-  std::vector<std::uint32_t> _slots;  // index into _rows plus one; 0 is empty
-  std::vector<Row> _rows;
+  const std::vector<Row>& _rows;
+  std::vector<std::uint32_t> _slots;  // position in _rows plus one; 0 is empty
+  std::size_t _size = 0;
   std::size_t _mask;
 };
 

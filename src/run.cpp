@@ -1,5 +1,7 @@
 #include "run.h"
 
+#include <exception>
+#include <optional>
 #include <ostream>
 
 #include "iohandler.h"
@@ -21,25 +23,32 @@ bool sameRows(const std::vector<Row>& left, const std::vector<Row>& right) {
 void writeRun(const std::string& query, const std::vector<Table>& tables, std::ostream& os) {
   os << query << "\n\n";
   if (!os) throw IOHandler::IOEXCEPTION;
-  // The output order of each input table is kept: a result that holds
-  // exactly the rows of an input table (a query naming it, say) is written
-  // in that order without sorting it again.
-  std::vector<std::vector<Row>> orderedInputs;
-  orderedInputs.reserve(tables.size());
+  // The query is evaluated before the input tables are written, so that an
+  // input table holding exactly the result's rows (a query that names it,
+  // say) is sorted once for both. Evaluation changes nothing, so only the
+  // order of failures could tell: a failure of the evaluation is held back
+  // until every input table is written, and a failure in writing them wins.
+  std::optional<TableOperand> result;
+  std::exception_ptr evaluationFailure;
+  try {
+    result.emplace(Table::evaluate(tables, query));
+  } catch (...) {
+    evaluationFailure = std::current_exception();
+  }
+  std::vector<std::uint32_t> resultOrder;
+  bool resultOrdered = false;
   for (const Table& table : tables) {
-    orderedInputs.push_back(Table::orderedDistinctRows(table));
-    IOHandler::writeOrdered(table, orderedInputs.back(), os);
+    std::vector<std::uint32_t> order = Table::outputOrder(table);
+    IOHandler::writeOrdered(table, order, os);
+    if (result && !resultOrdered && sameRows(table.rows(), result->get().rows())) {
+      resultOrder = std::move(order);
+      resultOrdered = true;
+    }
   }
-  const Table result = Table::parse(tables, query);
-  const std::vector<Row>* ordered = nullptr;
-  for (std::size_t tableIndex = 0; tableIndex < tables.size() && ordered == nullptr; ++tableIndex) {
-    if (sameRows(tables[tableIndex].rows(), result.rows())) ordered = &orderedInputs[tableIndex];
-  }
-  if (ordered != nullptr) {
-    IOHandler::writeOrdered(result, *ordered, os);
-  } else {
-    IOHandler::write(result, os);
-  }
+  if (evaluationFailure) std::rethrow_exception(evaluationFailure);
+  const Table& resultTable = result->get();
+  if (!resultOrdered) resultOrder = Table::outputOrder(resultTable);
+  IOHandler::writeOrdered(resultTable, resultOrder, os);
   os << '\n';
   os.flush();
   if (!os) throw IOHandler::IOEXCEPTION;

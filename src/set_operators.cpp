@@ -142,9 +142,9 @@ Table Table::operator+(const Table& table) const {
     combined._rows.insert(combined._rows.end(), reordered.begin(), reordered.end());
     combined.keepAlive(std::move(store));
   }
-  Table result = distinct(combined);
-  result.compactStoresIfMany();
-  return result;
+  combined.removeDuplicates();
+  combined.compactStoresIfMany();
+  return combined;
 }
 
 Table Table::operator-(const Table& table) const {
@@ -155,8 +155,8 @@ Table Table::operator-(const Table& table) const {
   const std::vector<Row> right =
       isIdentity(match) ? table._rows : reorderCells(table._rows, match, reorderStore);
   if (kindsAgree(result._rows, right)) {
-    rowOrder::RowSet subtrahend(right.size());
-    for (const Row& row : right) subtrahend.insert(row);
+    rowOrder::RowSet subtrahend(right, right.size());
+    for (std::uint32_t index = 0; index < right.size(); ++index) subtrahend.insert(index);
     std::erase_if(result._rows, [&](const Row& row) { return subtrahend.contains(row); });
   } else {
     result._rows = subtractMixed(result._rows, right);

@@ -230,6 +230,7 @@ TEST(Write, HeaderDistinctSortedRowsAndEmptyLine) {
       {"rows lexicographic", "T(a int, b char)\n1,'b'\n1,'a'\n0,'z'\n1,'a'\n", "T(a int, b char)\n0,'z'\n1,'a'\n1,'b'\n\n"},
       {"kinds differ only behind a difference", "T(a int, b char)\n2,3\n1,'a'\n",
        "T(a int, b char)\n1,'a'\n2,3\n\n"},
+      {"empty text read first", "T(a char)\n''\n'b'\n''\n", "T(a char)\n''\n'b'\n\n"},
       {"texts unescaped", "T(a char)\n'it's'\n'a b'\n", "T(a char)\n'a b'\n'it's'\n\n"},
       {"NUL and high bytes", "T(a char)\n'\xff\0'\n'a'\n"s, "T(a char)\n'a'\n'\xff\0'\n\n"s},
   };
