@@ -145,7 +145,7 @@ class BlockWriter {
   void commit(char* end) { _used = static_cast<std::size_t>(end - _block.data()); }
   void append(std::string_view text) {
     char* cursor = reserve(text.size());
-    std::memcpy(cursor, text.data(), text.size());
+    if (!text.empty()) std::memcpy(cursor, text.data(), text.size());
     commit(cursor + text.size());
   }
   void flush() {

@@ -48,12 +48,14 @@ Row Row::concat(const Row& left, const Row& right, ValueStore& store) {
 
 namespace {
 // Chunks start small, so that the many small tables of a deep query stay
-// cheap, and double up to this many elements.
-constexpr std::size_t kLargestChunk = 1 << 16;
+// cheap, and double up to a few megabytes, large enough for the allocator to
+// back them with huge pages.
+constexpr std::size_t kLargestChunkBytes = std::size_t(4) << 20;
 }  // namespace
 
 template <typename T>
 T* ValueStore::Arena<T>::take(std::size_t count) {
+  constexpr std::size_t kLargestChunk = kLargestChunkBytes / sizeof(T);
   if (count > kLargestChunk / 4) {
     // A large piece gets a chunk of its own, so the current chunk's room is kept.
     chunks.push_back(std::make_unique_for_overwrite<T[]>(count));

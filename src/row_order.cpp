@@ -47,21 +47,20 @@ bool kindsUniform(const std::vector<Row>& rows) {
 
 namespace {
 
-// An order-keeping 64-bit digest of a row's first cell, so that most
+// An order-keeping 32-bit digest of a row's first cell, so that most
 // comparisons of the sort look at the key array alone and never chase the
-// rows' cells. Keys of numbers are exact; keys of texts hold their first
-// eight bytes, so equal keys still need the full comparison.
-// Packed to twelve bytes: a million rows sort in twelve megabytes.
-#pragma pack(push, 4)
+// rows' cells: the cell's 64-bit key (a number itself, or a text's first
+// eight bytes) less the smallest such key, cut to its top 32 significant
+// bits. Equal digests still need the full comparison. Eight bytes an entry:
+// a million rows sort in eight megabytes.
 struct SortEntry {
-  std::uint64_t key;
+  std::uint32_t key;
   std::uint32_t index;
 };
-#pragma pack(pop)
 
 std::uint64_t textKey(std::string_view text) {
   unsigned char bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-  std::memcpy(bytes, text.data(), std::min<std::size_t>(8, text.size()));
+  if (!text.empty()) std::memcpy(bytes, text.data(), std::min<std::size_t>(8, text.size()));
   std::uint64_t key = 0;
   for (unsigned char byte : bytes) key = (key << 8) | byte;
   return key;
@@ -123,31 +122,36 @@ void radixSortByKey(SortEntry* begin, SortEntry* end, int shift) {
 
 std::vector<std::uint32_t> sortedIndexes(const std::vector<Row>& rows) {
   if (rows.empty()) return {};
-  std::vector<SortEntry> entries(rows.size());
   bool numbersOnly = true;
   bool textsOnly = true;
   for (const Row& row : rows) {
     if (row.getColCount() == 0) break;
     (row.cells()[0].isNumber() ? textsOnly : numbersOnly) = false;
   }
-  for (std::size_t index = 0; index < rows.size(); ++index) {
-    const Row& row = rows[index];
-    std::uint64_t key = 0;
-    if (row.getColCount() > 0) {
-      const BasicType& cell = row.cells()[0];
-      if (numbersOnly) {
-        key = static_cast<std::uint64_t>(cell.getNumber()) ^ (std::uint64_t(1) << 63);
-      } else if (textsOnly) {
-        key = textKey(cell.getText());
-      } else {
-        key = cell.isText() ? 1 : 0;
-      }
-    }
-    entries[index] = {key, static_cast<std::uint32_t>(index)};
+  auto wideKey = [&](const Row& row) -> std::uint64_t {
+    if (row.getColCount() == 0) return 0;
+    const BasicType& cell = row.cells()[0];
+    if (numbersOnly) return static_cast<std::uint64_t>(cell.getNumber()) ^ (std::uint64_t(1) << 63);
+    if (textsOnly) return textKey(cell.getText());
+    return cell.isText() ? 1 : 0;
+  };
+  std::uint64_t smallest = ~std::uint64_t(0);
+  std::uint64_t largest = 0;
+  for (const Row& row : rows) {
+    const std::uint64_t key = wideKey(row);
+    smallest = std::min(smallest, key);
+    largest = std::max(largest, key);
   }
-  radixSortByKey(entries.data(), entries.data() + entries.size(), 56);
-  // A number key is the whole first cell, so equal keys resume at the second.
-  const int tieFrom = numbersOnly ? 1 : 0;
+  const int spanBits = std::bit_width(largest - smallest);
+  const int shift = spanBits > 32 ? spanBits - 32 : 0;
+  std::vector<SortEntry> entries(rows.size());
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    entries[index] = {static_cast<std::uint32_t>((wideKey(rows[index]) - smallest) >> shift),
+                      static_cast<std::uint32_t>(index)};
+  }
+  radixSortByKey(entries.data(), entries.data() + entries.size(), 24);
+  // Where the digest is a whole number, equal digests resume at the second cell.
+  const int tieFrom = numbersOnly && shift == 0 ? 1 : 0;
   auto before = [&](const SortEntry& left, const SortEntry& right) {
     const int order = compareRows(rows[left.index], rows[right.index], tieFrom);
     if (order != 0) return order < 0;

@@ -170,6 +170,9 @@ class Generator {
         std::string prefix = base.substr(0, static_cast<std::size_t>(pick(0, static_cast<long long>(base.size()))));
         while (!prefix.empty() && prefix.back() == ' ') prefix.pop_back();
         _texts.push_back(prefix);
+      } else if (!_texts.empty() && chance(0.2)) {
+        _texts.push_back(oneOf(_texts) + randomText());  // a longer text sharing a prefix
+        while (!_texts.back().empty() && _texts.back().back() == ' ') _texts.back().pop_back();
       } else {
         _texts.push_back(randomText());
       }

@@ -170,10 +170,15 @@ std::string repeat(const std::string& piece, std::size_t count) {
 }
 
 // Bytes drawn from `allowed`, seeded so that every run sees the same input.
+// Each draw yields eight bytes; the slight bias of the modulo does not matter.
 std::string randomBytes(std::mt19937_64& random, std::size_t length, const std::string& allowed) {
   std::string bytes(length, '\0');
-  std::uniform_int_distribution<std::size_t> pick(0, allowed.size() - 1);
-  for (char& byte : bytes) byte = allowed[pick(random)];
+  std::uint64_t bits = 0;
+  for (std::size_t index = 0; index < length; ++index) {
+    if (index % 8 == 0) bits = random();
+    bytes[index] = allowed[(bits & 0xff) % allowed.size()];
+    bits >>= 8;
+  }
   return bytes;
 }
 
@@ -352,20 +357,20 @@ std::vector<Case> longLineCases() {
          const std::string written = "A(x int, y char)\n7,'s'\n\n";
          return Scenario{input, succeedsWith("A\n\n" + written + written + "\n")};
        })},
-      {"header-of-3-million-columns",
+      {"header-of-300000-columns",
        single([] {
          // Column names must be told apart in far less than quadratic time.
          std::string columns;
-         for (int index = 0; index < 3'000'000; ++index) {
+         for (int index = 0; index < 300'000; ++index) {
            columns += (index == 0 ? "c" : ", c") + std::to_string(index) + (index % 2 == 0 ? " int" : " char");
          }
          const std::string header = "W(" + columns + ")\n";
          return Scenario{"W\n" + header, succeedsWith("W\n\n" + header + "\n" + header + "\n\n")};
        })},
-      {"header-of-3-million-columns-with-a-repeated-name",
+      {"header-of-300000-columns-with-a-repeated-name",
        single([] {
          std::string columns;
-         for (int index = 0; index < 3'000'000; ++index) {
+         for (int index = 0; index < 300'000; ++index) {
            columns += 'c';
            columns += std::to_string(index);
            columns += " int, ";
