@@ -9,21 +9,14 @@
 
 #include "dataset.h"
 #include "iohandler.h"
+#include "test_support.h"
 #include "separator_index.h"
 
 namespace {
 
-std::vector<Table> readTables(const std::string& blocks) {
-  std::istringstream is("query\n" + blocks);
-  std::string query;
-  return IOHandler::readInput(is, query);
-}
+using namespace testSupport;
 
-std::string written(const Table& table) {
-  std::ostringstream os;
-  IOHandler::write(table, os);
-  return os.str();
-}
+
 
 // ---------------------------------------------------------------- separator
 

@@ -12,68 +12,18 @@
 #include <vector>
 
 #include "iohandler.h"
+#include "test_support.h"
 
 namespace {
 
-std::string cellText(const BasicType& cell) {
-  return cell.isNumber() ? std::to_string(cell.getNumber()) : "'" + std::string(cell.getText()) + "'";
-}
+using namespace testSupport;
 
-std::string rowText(const Row& row) {
-  std::string text;
-  for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
-    if (colIndex > 0) text += ',';
-    text += cellText(row.getValue(colIndex));
-  }
-  return text;
-}
 
-std::string columnsText(const Schema& schema) {
-  std::string text;
-  for (int colIndex = 0; colIndex < schema.getColCount(); ++colIndex) {
-    if (colIndex > 0) text += ", ";
-    text += schema.getColName(colIndex) + " " + schema.getColTypeName(colIndex);
-  }
-  return text;
-}
 
-// Name, columns and rows in table order: "T(a int) [1] [2]".
-std::string describe(const Table& table) {
-  std::string text = table.getTableName() + "(" + columnsText(table.getSchema()) + ")";
-  for (const Row& row : table.rows()) text += " [" + rowText(row) + "]";
-  return text;
-}
 
-// The tables of an input file made of a query line and then `blocks`.
-std::vector<Table> readTables(const std::string& blocks) {
-  std::istringstream is("query\n" + blocks);
-  std::string query;
-  return IOHandler::readInput(is, query);
-}
 
-std::string written(const Table& table) {
-  std::ostringstream os;
-  IOHandler::write(table, os);
-  return os.str();
-}
 
-// What `produce` returned, or the name of the failure it threw.
-template <typename Produce>
-std::string outcome(Produce produce) {
-  try {
-    return produce();
-  } catch (Schema::Exception) {
-    return "SCHEMA_ERROR";
-  } catch (Expression::Exception) {
-    return "PARSE_ERROR";
-  } catch (BasicType::Exception) {
-    return "INVALID_TYPES";
-  } catch (Table::Exception) {
-    return "OUT_OF_RANGE";
-  } catch (IOHandler::Exception) {
-    return "IOEXCEPTION";
-  }
-}
+
 
 Row makeRow(ValueStore& store, std::initializer_list<BasicType> cells) {
   Row row = store.newRow(static_cast<int>(cells.size()));

@@ -1,6 +1,7 @@
 // Reading input text into a query and tables, delivering lines, and writing
 // tables in the output format.
 #include "iohandler.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,31 +14,11 @@
 
 namespace {
 
+using namespace testSupport;
+
 using namespace std::string_literals;
 
-std::string cellText(const BasicType& cell) {
-  return cell.isNumber() ? std::to_string(cell.getNumber()) : "'" + std::string(cell.getText()) + "'";
-}
 
-// Name, columns and rows in table order: "T(a int) [1] [2]".
-std::string describe(const Table& table) {
-  const Schema& schema = table.getSchema();
-  std::string text = table.getTableName() + "(";
-  for (int colIndex = 0; colIndex < schema.getColCount(); ++colIndex) {
-    if (colIndex > 0) text += ", ";
-    text += schema.getColName(colIndex) + " " + schema.getColTypeName(colIndex);
-  }
-  text += ")";
-  for (const Row& row : table.rows()) {
-    text += " [";
-    for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
-      if (colIndex > 0) text += ',';
-      text += cellText(row.getValue(colIndex));
-    }
-    text += ']';
-  }
-  return text;
-}
 
 // The query and every table read from `input`, one per line, or the failure.
 std::string readDescription(const std::string& input) {
@@ -46,24 +27,17 @@ std::string readDescription(const std::string& input) {
   try {
     const std::vector<Table> tables = IOHandler::readInput(is, query);
     std::string text = "query=" + query;
-    for (const Table& table : tables) text += "\n" + describe(table);
+    for (const Table& table : tables) {
+      text += '\n';
+      text += describe(table);
+    }
     return text;
   } catch (Schema::Exception) {
     return "SCHEMA_ERROR";
   }
 }
 
-std::vector<Table> readTables(const std::string& blocks) {
-  std::istringstream is("query\n" + blocks);
-  std::string query;
-  return IOHandler::readInput(is, query);
-}
 
-std::string written(const Table& table) {
-  std::ostringstream os;
-  IOHandler::write(table, os);
-  return os.str();
-}
 
 // ---------------------------------------------------------------- reader
 

@@ -11,64 +11,28 @@
 
 #include "dataset.h"
 #include "iohandler.h"
+#include "test_support.h"
 
 namespace {
 
-std::string cellText(const BasicType& cell) {
-  return cell.isNumber() ? std::to_string(cell.getNumber()) : "'" + std::string(cell.getText()) + "'";
-}
+using namespace testSupport;
 
-// Name, columns and rows in table order: "T(a int) [1] [2]".
-std::string describe(const Table& table) {
-  const Schema& schema = table.getSchema();
-  std::string text = table.getTableName() + "(";
-  for (int colIndex = 0; colIndex < schema.getColCount(); ++colIndex) {
-    if (colIndex > 0) text += ", ";
-    text += schema.getColName(colIndex) + " " + schema.getColTypeName(colIndex);
-  }
-  text += ")";
-  for (const Row& row : table.rows()) {
-    text += " [";
-    for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
-      if (colIndex > 0) text += ',';
-      text += cellText(row.getValue(colIndex));
-    }
-    text += ']';
-  }
-  return text;
-}
+
 
 // The tables of an input file made of a query line and then `blocks`, by name.
-std::map<std::string, Table> readTables(const std::string& blocks) {
-  std::istringstream is("query\n" + blocks);
-  std::string query;
+std::map<std::string, Table> tablesByName(const std::string& blocks) {
   std::map<std::string, Table> byName;
-  for (Table& table : IOHandler::readInput(is, query)) byName.emplace(table.getTableName(), std::move(table));
+  for (Table& table : readTables(blocks)) byName.emplace(table.getTableName(), std::move(table));
   return byName;
 }
 
-// What `produce` returned, or the name of the failure it threw.
-template <typename Produce>
-std::string outcome(Produce produce) {
-  try {
-    return produce();
-  } catch (Schema::Exception) {
-    return "SCHEMA_ERROR";
-  } catch (Expression::Exception) {
-    return "PARSE_ERROR";
-  } catch (BasicType::Exception) {
-    return "INVALID_TYPES";
-  } catch (Table::Exception) {
-    return "OUT_OF_RANGE";
-  }
-}
 
 // Tables shared by the cases below. XX and YY have two columns named a (only
 // a renaming can make such), XB the columns a and b.
 class Operators : public ::testing::Test {
  protected:
   Operators()
-      : _tables(readTables(
+      : _tables(tablesByName(
             "T(a int, b char)\n1,'x'\n2,'y'\n1,'x'\n\n"
             "U(a int, b char)\n2,'y'\n3,'z'\n\n"
             "R(b char, a int)\n'y',2\n'w',9\n\n"
@@ -154,7 +118,7 @@ TEST_F(Operators, DifferenceKeepsLeftRowsEqualToNoRightRow) {
 }
 
 TEST(DifferenceMixedKinds, FailsOnlyWhenAClashComesBeforeTheFirstEqualRow) {
-  const std::map<std::string, Table> tables = readTables(
+  const std::map<std::string, Table> tables = tablesByName(
       "L1(a int, b char)\n1,'a'\n\n"
       "L2(a int, b char)\n1,'a'\n1,3\n\n"
       "L3(a int, b char)\n2,'b'\n\n"
@@ -266,7 +230,7 @@ TEST(SetOperatorsRandom, AgreeWithPlainRules) {
     const FieldRows left = makeRows(random() % 6);
     const FieldRows right = makeRows(random() % 6);
     const std::string input = blockText("L", columns, left) + blockText("R", columns, right);
-    const std::map<std::string, Table> tables = readTables(input);
+    const std::map<std::string, Table> tables = tablesByName(input);
     const Table& leftTable = tables.at("L");
     const Table& rightTable = tables.at("R");
     const std::string header = describe(Table(leftTable.getSchema(), "L"));
