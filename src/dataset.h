@@ -175,7 +175,9 @@ class Table {
   static Table lexicorder(const Table& table);
   // The rows as the output shows them: lexicorder, then distinct.
   static std::vector<Row> orderedDistinctRows(const Table& table);
-  // The same as positions in the table's rows, which is all the writer needs.
+  // The positions of the rows in output order, which is all the writer
+  // needs: equal rows stand next to each other, to be written once. Throws
+  // SCHEMA_ERROR as lexicorder does.
   static std::vector<std::uint32_t> outputOrder(const Table& table);
   // A copy of the first table called exactly `name`, or else an empty table
   // "FAKE" with one int column A.

@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "helper.h"
+#include "row_order.h"
 
 namespace {
 constexpr std::size_t kBlockSize = 1 << 20;
@@ -163,9 +164,32 @@ class BlockWriter {
 // The longest a number can be written: a sign and 19 digits.
 constexpr std::size_t kNumberWidth = 20;
 
+// Asks the processor to start fetching what `address` points at.
+inline void prefetch(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
+
 void writeRows(const std::vector<Row>& rows, const std::vector<std::uint32_t>& order, BlockWriter& out) {
-  for (std::uint32_t index : order) {
-    const Row& row = rows[index];
+  // Rows come in sorted order, scattered in memory: fetch the cells of rows
+  // a little ahead, and the text bytes of rows nearer still.
+  constexpr std::size_t kCellsAhead = 16;
+  constexpr std::size_t kTextsAhead = 8;
+  const Row* previous = nullptr;
+  for (std::size_t position = 0; position < order.size(); ++position) {
+    if (position + kCellsAhead < order.size()) prefetch(rows[order[position + kCellsAhead]].cells());
+    if (position + kTextsAhead < order.size()) {
+      const Row& upcoming = rows[order[position + kTextsAhead]];
+      for (int colIndex = 0; colIndex < upcoming.getColCount(); ++colIndex) {
+        if (upcoming.cells()[colIndex].isText()) prefetch(upcoming.cells()[colIndex].getText().data());
+      }
+    }
+    const Row& row = rows[order[position]];
+    if (previous != nullptr && rowOrder::firstDifference(*previous, row).position < 0) continue;
+    previous = &row;
     std::size_t rowBytes = 1;
     for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
       const BasicType& cell = row.cells()[colIndex];

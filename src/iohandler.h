@@ -55,6 +55,6 @@ class IOHandler {
   // number and a text meet in the sort, and IOEXCEPTION when the stream fails.
   static void write(const Table& table, std::ostream& os);
   // Writes a table given its output order (Table::outputOrder of it, or of a
-  // table with the very same rows).
+  // table with the very same rows); a row equal to the one before is skipped.
   static void writeOrdered(const Table& table, const std::vector<std::uint32_t>& order, std::ostream& os);
 };

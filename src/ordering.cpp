@@ -52,11 +52,17 @@ Table Table::lexicorder(const Table& table) {
 }
 
 std::vector<std::uint32_t> Table::outputOrder(const Table& table) {
+  // Where no column mixes kinds nothing can clash, and the writer drops
+  // repeats as it goes, saving a pass over rows in scattered order.
+  if (rowOrder::kindsUniform(table._rows)) return rowOrder::sortedIndexes(table._rows);
   return rowOrder::distinctSortedIndexes(table._rows, Schema::SCHEMA_ERROR);
 }
 
 std::vector<Row> Table::orderedDistinctRows(const Table& table) {
   std::vector<Row> rows;
-  for (std::uint32_t index : outputOrder(table)) rows.push_back(table._rows[index]);
+  for (std::uint32_t index : outputOrder(table)) {
+    const Row& row = table._rows[index];
+    if (rows.empty() || rowOrder::firstDifference(rows.back(), row).position >= 0) rows.push_back(row);
+  }
   return rows;
 }

@@ -3,7 +3,8 @@
 // names always exist, union and minus get operands of one column set, product
 // operands share no name, and a comparison only meets two values of one kind.
 // Each query node is written twice, in relquery's language and as an SQL
-// SELECT whose columns carry the same names in the same order.
+// SELECT whose columns carry the same names in the same order; the SELECTs
+// become the common table expressions of one SQL statement.
 #include "case_generator.h"
 
 #include <algorithm>
@@ -90,6 +91,7 @@ class Generator {
     Node query;
     for (int attempt = 0;; ++attempt) {
       _fresh = 0;
+      _definitions.clear();
       _used.assign(Coverage::kKinds, 0);
       if (attempt == 50) {
         // Every draw was too costly (large tables): the smallest table by name.
@@ -104,7 +106,11 @@ class Generator {
     }
     for (int kind = 0; kind < Coverage::kKinds; ++kind) _coverage.used[kind] += _used[kind];
     result.query = query.query;
-    result.sql = query.sql;
+    result.sql = "WITH\n";
+    for (std::size_t index = 0; index < _definitions.size(); ++index)
+      result.sql.append("  q").append(std::to_string(index)).append(" AS (").append(_definitions[index]).append("),\n");
+    result.sql.resize(result.sql.size() - 2);
+    result.sql += "\nSELECT DISTINCT * FROM " + query.sql;
     result.schema = query.columns;
     result.inputText = writeInput(result.query);
     return result;
@@ -268,6 +274,14 @@ class Generator {
 
   // ---- queries ------------------------------------------------------------
 
+  // Names a SELECT as a common table expression and returns that name: the
+  // SQL of a deep query then stays flat, within SQLite's parser depth.
+  std::string define(const std::string& select) {
+    _definitions.push_back(select);
+    std::string name = "q";
+    return name.append(std::to_string(_definitions.size() - 1));
+  }
+
   std::string freshName() {
     std::string name = "n";
     return name.append(std::to_string(_fresh++));
@@ -314,7 +328,7 @@ class Generator {
   Node tableNode(const InputTable& table) {
     Node node;
     node.query = table.name;
-    node.sql = "SELECT " + sqlColumnList(table.columns) + " FROM " + quoteName(table.name);
+    node.sql = define("SELECT " + sqlColumnList(table.columns) + " FROM " + quoteName(table.name));
     node.columns = table.columns;
     node.rows = static_cast<double>(table.rows.size());
     node.work = node.rows;
@@ -339,7 +353,7 @@ class Generator {
     node.query = "project(" + operand.query + "," + nameList(listed) + ")";
     for (const Column& column : operand.columns)  // the operand's order is kept
       if (std::find(listed.begin(), listed.end(), column.name) != listed.end()) node.columns.push_back(column);
-    node.sql = "SELECT " + sqlColumnList(node.columns) + " FROM (" + operand.sql + ")";
+    node.sql = define("SELECT " + sqlColumnList(node.columns) + " FROM " + operand.sql);
     node.rows = operand.rows;
     node.work = operand.work + node.rows;
     return node;
@@ -357,7 +371,7 @@ class Generator {
       selectList += index > 0 ? ", " : "";
       selectList += quoteName(operand.columns[index].name) + " AS " + quoteName(names[index]);
     }
-    node.sql = "SELECT " + selectList + " FROM (" + operand.sql + ")";
+    node.sql = define("SELECT " + selectList + " FROM " + operand.sql);
     node.rows = operand.rows;
     node.work = operand.work + node.rows;
     return node;
@@ -384,7 +398,7 @@ class Generator {
     Node node;
     const Condition condition = makeCondition(operand.columns, depth);
     node.query = "select(" + operand.query + "," + condition.query + ")";
-    node.sql = "SELECT " + sqlColumnList(operand.columns) + " FROM (" + operand.sql + ") WHERE " + condition.sql;
+    node.sql = define("SELECT " + sqlColumnList(operand.columns) + " FROM " + operand.sql + " WHERE " + condition.sql);
     node.columns = operand.columns;
     node.rows = operand.rows;
     node.work = operand.work + node.rows;
@@ -398,8 +412,8 @@ class Generator {
     Node node;
     node.query = std::string(use == UNION ? "union(" : "minus(") + left.query + "," + right.query + ")";
     const std::string columns = sqlColumnList(left.columns);
-    node.sql = "SELECT " + columns + " FROM (" + left.sql + ") " + (use == UNION ? "UNION" : "EXCEPT") +
-               " SELECT " + columns + " FROM (" + right.sql + ")";
+    node.sql = define("SELECT " + columns + " FROM " + left.sql + (use == UNION ? " UNION" : " EXCEPT") +
+                      " SELECT " + columns + " FROM " + right.sql);
     node.columns = left.columns;
     node.rows = use == UNION ? left.rows + right.rows : left.rows;
     node.work = left.work + right.work + node.rows;
@@ -412,7 +426,7 @@ class Generator {
     node.query = "product(" + left.query + "," + right.query + ")";
     node.columns = left.columns;
     node.columns.insert(node.columns.end(), right.columns.begin(), right.columns.end());
-    node.sql = "SELECT " + sqlColumnList(node.columns) + " FROM (" + left.sql + ") CROSS JOIN (" + right.sql + ")";
+    node.sql = define("SELECT " + sqlColumnList(node.columns) + " FROM " + left.sql + " CROSS JOIN " + right.sql);
     node.rows = left.rows * right.rows;
     node.work = left.work + right.work + node.rows;
     if (node.rows > kMaxNodeRows) node.work = kMaxWork + 1;  // too costly: draw again
@@ -569,6 +583,7 @@ class Generator {
   std::vector<std::int64_t> _numbers;
   std::vector<std::string> _texts;
   std::vector<InputTable> _tables;
+  std::vector<std::string> _definitions;
   int _fresh = 0;
 };
 

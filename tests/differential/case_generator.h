@@ -52,7 +52,7 @@ struct DiffCase {
   std::vector<InputTable> tables;
   std::string inputText;  // the whole input file: query line, then the tables
   std::string query;      // relquery's query (the first line of inputText)
-  std::string sql;        // a SELECT whose result has the query's columns
+  std::string sql;        // an SQL SELECT DISTINCT of the query's columns and rows
   std::vector<Column> schema;  // the result's columns as the generator built them
 };
 

@@ -165,7 +165,7 @@ Outcome runSqlite(const DiffCase& diffCase) {
     }
     execute(db, "COMMIT");
 
-    Statement query(db, "SELECT DISTINCT * FROM (" + diffCase.sql + ")");
+    Statement query(db, diffCase.sql);
     const int colCount = sqlite3_column_count(query.get());
     for (int colIndex = 0; colIndex < colCount; ++colIndex) {
       const char* declared = sqlite3_column_decltype(query.get(), colIndex);
