@@ -174,12 +174,15 @@ inline void prefetch(const void* address) {
 }
 
 void writeRows(const std::vector<Row>& rows, const std::vector<std::uint32_t>& order, BlockWriter& out) {
-  // Rows come in sorted order, scattered in memory: fetch the cells of rows
-  // a little ahead, and the text bytes of rows nearer still.
+  // Rows come in sorted order, scattered in memory, and each is three
+  // dependent fetches away: its handle, its cells, its text bytes. Fetch the
+  // handles well ahead, the cells of nearer rows, the texts of nearer still.
+  constexpr std::size_t kHandlesAhead = 24;
   constexpr std::size_t kCellsAhead = 16;
   constexpr std::size_t kTextsAhead = 8;
   const Row* previous = nullptr;
   for (std::size_t position = 0; position < order.size(); ++position) {
+    if (position + kHandlesAhead < order.size()) prefetch(&rows[order[position + kHandlesAhead]]);
     if (position + kCellsAhead < order.size()) prefetch(rows[order[position + kCellsAhead]].cells());
     if (position + kTextsAhead < order.size()) {
       const Row& upcoming = rows[order[position + kTextsAhead]];

@@ -12,7 +12,9 @@ void Table::removeDuplicates() {
     // are written before the set looks at them.
     rowOrder::RowSet seen(_rows, _rows.size());
     std::size_t kept = 0;
+    constexpr std::size_t kAhead = 8;
     for (std::size_t index = 0; index < _rows.size(); ++index) {
+      if (index + kAhead < _rows.size()) seen.prefetch(_rows[index + kAhead]);
       _rows[kept] = _rows[index];
       if (seen.insert(static_cast<std::uint32_t>(kept))) ++kept;
     }

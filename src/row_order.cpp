@@ -212,29 +212,48 @@ RowSet::RowSet(const std::vector<Row>& rows, std::size_t expectedRows) : _rows(r
   _mask = slots - 1;
 }
 
+namespace {
+std::uint64_t fingerprint(std::uint64_t hash) { return hash & 0xffffffff00000000ULL; }
+}  // namespace
+
 std::size_t RowSet::findSlot(const Row& row, std::uint64_t hash) const {
   std::size_t slot = hash & _mask;
-  while (_slots[slot] != 0 && !sameCells(_rows[_slots[slot] - 1], row)) slot = (slot + 1) & _mask;
-  return slot;
+  for (;; slot = (slot + 1) & _mask) {
+    const std::uint64_t entry = _slots[slot];
+    if (entry == 0) return slot;
+    if ((entry & 0xffffffff00000000ULL) == fingerprint(hash) &&
+        sameCells(_rows[(entry & 0xffffffffULL) - 1], row)) {
+      return slot;
+    }
+  }
+}
+
+void RowSet::prefetch(const Row& row) const {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(&_slots[hashRow(row) & _mask]);
+#else
+  (void)row;
+#endif
 }
 
 bool RowSet::insert(std::uint32_t index) {
   if ((_size + 1) * 2 > _slots.size()) {
     // Keep the table at most half full: rebuild it twice as large.
-    std::vector<std::uint32_t> old(_slots.size() * 2, 0);
+    std::vector<std::uint64_t> old(_slots.size() * 2, 0);
     old.swap(_slots);
     _mask = _slots.size() - 1;
-    for (std::uint32_t entry : old) {
+    for (std::uint64_t entry : old) {
       if (entry == 0) continue;
-      std::size_t slot = hashRow(_rows[entry - 1]) & _mask;
+      std::size_t slot = hashRow(_rows[(entry & 0xffffffffULL) - 1]) & _mask;
       while (_slots[slot] != 0) slot = (slot + 1) & _mask;
       _slots[slot] = entry;
     }
   }
   const Row& row = _rows[index];
-  const std::size_t slot = findSlot(row, hashRow(row));
+  const std::uint64_t hash = hashRow(row);
+  const std::size_t slot = findSlot(row, hash);
   if (_slots[slot] != 0) return false;
-  _slots[slot] = index + 1;
+  _slots[slot] = fingerprint(hash) | (std::uint64_t(index) + 1);
   ++_size;
   return true;
 }

@@ -57,12 +57,18 @@ class RowSet {
   bool insert(std::uint32_t index);
   // Whether a row equal to `row` was added.
   bool contains(const Row& row) const;
+  // Starts fetching the slot that `row` hashes to, ahead of a call that
+  // looks it up.
+  void prefetch(const Row& row) const;
 
  private:
   std::size_t findSlot(const Row& row, std::uint64_t hash) const;
 
   const std::vector<Row>& _rows;
-  std::vector<std::uint32_t> _slots;  // position in _rows plus one; 0 is empty
+  // Each slot: the row's position plus one in the low half (0 is empty) and
+  // the top half of its hash in the high half, so most unequal rows are told
+  // apart without fetching them.
+  std::vector<std::uint64_t> _slots;
   std::size_t _size = 0;
   std::size_t _mask;
 };

@@ -155,9 +155,19 @@ Table Table::operator-(const Table& table) const {
   const std::vector<Row> right =
       isIdentity(match) ? table._rows : reorderCells(table._rows, match, reorderStore);
   if (kindsAgree(result._rows, right)) {
+    constexpr std::size_t kAhead = 8;
     rowOrder::RowSet subtrahend(right, right.size());
-    for (std::uint32_t index = 0; index < right.size(); ++index) subtrahend.insert(index);
-    std::erase_if(result._rows, [&](const Row& row) { return subtrahend.contains(row); });
+    for (std::uint32_t index = 0; index < right.size(); ++index) {
+      if (index + kAhead < right.size()) subtrahend.prefetch(right[index + kAhead]);
+      subtrahend.insert(index);
+    }
+    std::vector<Row>& rows = result._rows;
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+      if (index + kAhead < rows.size()) subtrahend.prefetch(rows[index + kAhead]);
+      if (!subtrahend.contains(rows[index])) rows[kept++] = rows[index];
+    }
+    rows.erase(rows.begin() + static_cast<long>(kept), rows.end());
   } else {
     result._rows = subtractMixed(result._rows, right);
   }

@@ -8,6 +8,7 @@
 // Usage: relquery_stress RELQUERY WORK_DIR GROUP
 // where GROUP names one of the case groups below; every case of the group is
 // run and each failure is reported under its case name.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,7 +59,11 @@ struct Case {
 
 template <typename MakeOne>
 std::function<std::vector<Scenario>()> single(MakeOne makeOne) {
-  return [makeOne] { return std::vector<Scenario>{makeOne()}; };
+  return [makeOne] {
+    std::vector<Scenario> scenarios;
+    scenarios.push_back(makeOne());  // moved: some inputs are 100 MB
+    return scenarios;
+  };
 }
 
 std::string readFile(const fs::path& path) {
@@ -599,8 +605,10 @@ Result runBinary(const std::string& relquery, const fs::path& folder, const std:
     result.status = WEXITSTATUS(raw);
     // The shell reports a process killed by a signal as 128 + the signal.
     if (result.status > 128) result.signalNote = "killed by signal " + std::to_string(result.status - 128);
+  } else if (WIFSIGNALED(raw)) {
+    result.signalNote = "killed by signal " + std::to_string(WTERMSIG(raw));
   } else {
-    result.signalNote = "the shell did not exit normally (status " + std::to_string(raw) + ")";
+    result.signalNote = "no exit status (raw status " + std::to_string(raw) + ")";
   }
 #endif
   const std::string errors = readFile(errorPath);
