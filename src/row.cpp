@@ -86,6 +86,7 @@ void ValueStore::dropLastRow(const Row& row) {
 }
 
 BasicType ValueStore::text(std::string_view bytes) {
+  if (BasicType::holdsInline(bytes.size())) return Text(bytes);
   char* copy = _bytes.take(bytes.size());
   if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
   return Text(std::string_view(copy, bytes.size()));

@@ -152,8 +152,9 @@ Table Table::operator-(const Table& table) const {
   Table result = distinct(*this);
   if (result._rows.empty() || table._rows.empty()) return result;
   ValueStore reorderStore;
-  const std::vector<Row> right =
-      isIdentity(match) ? table._rows : reorderCells(table._rows, match, reorderStore);
+  std::vector<Row> reordered;
+  if (!isIdentity(match)) reordered = reorderCells(table._rows, match, reorderStore);
+  const std::vector<Row>& right = isIdentity(match) ? table._rows : reordered;
   if (kindsAgree(result._rows, right)) {
     constexpr std::size_t kAhead = 8;
     rowOrder::RowSet subtrahend(right, right.size());

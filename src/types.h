@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <string_view>
 
-// One cell of a row: a signed 64-bit number or a text. A text cell is a view:
-// its bytes belong to whoever made them (a ValueStore for row cells, the query
-// text for condition literals, a literal for tests) and must outlive the cell.
-// Copying a cell copies the view, never the bytes; cells are trivially copyable.
+// One cell of a row: a signed 64-bit number or a text, in sixteen bytes. A
+// text of up to eight bytes is held in the cell itself; a longer one is a
+// view of bytes that belong to whoever made them (a ValueStore for row cells,
+// the query text for condition literals) and must outlive the cell. Cells
+// are trivially copyable; getText() views the cell it is called on, so a
+// short text's view lasts as long as that cell.
 class BasicType {
  public:
   enum Exception { INVALID_TYPES };
@@ -23,8 +25,11 @@ class BasicType {
   std::int64_t getNumber() const { return isNumber() ? _number : 0; }
   // The bytes of a text cell (without quotes); empty for a number cell.
   std::string_view getText() const {
-    return isText() ? std::string_view(_text, _length) : std::string_view();
+    if (!isText()) return std::string_view();
+    return _length <= kInlineText ? std::string_view(_inline, _length) : std::string_view(_text, _length);
   }
+  // Whether a text of `length` bytes is held in the cell itself.
+  static bool holdsInline(std::size_t length) { return length <= kInlineText; }
 
   // Comparisons of two cells of one kind: numbers as signed integers, texts
   // byte-wise as unsigned bytes, a shorter prefix first. Each throws
@@ -37,9 +42,12 @@ class BasicType {
   static int compareSameKind(const BasicType& left, const BasicType& right);
 
  protected:
+  static constexpr std::size_t kInlineText = 8;
+
   union {
     std::int64_t _number;
     const char* _text;
+    char _inline[kInlineText];
   };
   std::uint32_t _length;
   Kind _kind;
@@ -51,11 +59,16 @@ class Number : public BasicType {
   explicit Number(std::int64_t value) { _number = value; }
 };
 
-// A text cell viewing `bytes`, which must outlive it and every copy.
+// A text cell: a copy of `bytes` when they are few, else a view of them,
+// which must then outlive it and every copy.
 class Text : public BasicType {
  public:
   explicit Text(std::string_view bytes) {
-    _text = bytes.data();
+    if (holdsInline(bytes.size())) {
+      for (std::size_t position = 0; position < bytes.size(); ++position) _inline[position] = bytes[position];
+    } else {
+      _text = bytes.data();
+    }
     _length = static_cast<std::uint32_t>(bytes.size());
     _kind = Kind::TEXT;
   }

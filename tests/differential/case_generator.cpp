@@ -94,7 +94,8 @@ class Generator {
       _definitions.clear();
       _used.assign(Coverage::kKinds, 0);
       if (attempt == 50) {
-        // Every draw was too costly (large tables): the smallest table by name.
+        // Every draw was too costly (large tables): the query names the
+        // smallest table.
         const InputTable& table = *std::min_element(
             _tables.begin(), _tables.end(),
             [](const InputTable& l, const InputTable& r) { return l.rows.size() < r.rows.size(); });
@@ -111,7 +112,6 @@ class Generator {
       result.sql.append("  q").append(std::to_string(index)).append(" AS (").append(_definitions[index]).append("),\n");
     result.sql.resize(result.sql.size() - 2);
     result.sql += "\nSELECT DISTINCT * FROM " + query.sql;
-    result.schema = query.columns;
     result.inputText = writeInput(result.query);
     return result;
   }

@@ -1,6 +1,7 @@
 // Random, well-typed cases for the differential test: input tables, the input
 // file that holds them, one query in relquery's language and the same query
-// in SQL. Everything is drawn from one seed, so a seed replays its case.
+// in SQL. Everything is drawn from one seed, so a seed replays its case (with
+// the same standard library, whose distributions may differ from another's).
 #pragma once
 
 #include <cstdint>
@@ -53,7 +54,6 @@ struct DiffCase {
   std::string inputText;  // the whole input file: query line, then the tables
   std::string query;      // relquery's query (the first line of inputText)
   std::string sql;        // an SQL SELECT DISTINCT of the query's columns and rows
-  std::vector<Column> schema;  // the result's columns as the generator built them
 };
 
 // The case of one seed. Adds what its query uses to `coverage`.

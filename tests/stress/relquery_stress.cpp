@@ -231,9 +231,10 @@ std::vector<Case> deepQueryCases() {
        })},
       {"select-project-rename-100000-deep",
        single([] {
-         // Two turns of a cycle: keep x >= 1, swap the columns, rename to
-         // B(u,v); keep v >= 1, swap back, rename to A(x,y). After an even
-         // number of turns the table is A without its x = 0 row.
+         // A cycle of six forms: keep x >= 1, project on "y,x" (a projection
+         // keeps the table's column order, not the list's), rename to
+         // B(u,v); keep u >= 1, project on "v,u", rename back to A(x,y).
+         // However often it turns, the result is A without its x = 0 row.
          constexpr std::size_t kCycles = kDepth / 6 + 1;
          std::string query;
          query += repeat("rename(project(select(rename(project(select(", kCycles);
