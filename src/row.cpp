@@ -62,6 +62,8 @@ T* ValueStore::Arena<T>::take(std::size_t count) {
     return chunks.back().get();
   }
   if (count > left) {
+    // Grow until the piece fits: a chunk is never smaller than what it must hold.
+    while (nextChunkSize < count) nextChunkSize = std::min(nextChunkSize * 2, kLargestChunk);
     chunks.push_back(std::make_unique_for_overwrite<T[]>(nextChunkSize));
     next = chunks.back().get();
     left = nextChunkSize;
