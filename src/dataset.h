@@ -136,6 +136,26 @@ class ValueStore {
   Arena<char> _bytes;
 };
 
+// Positions of a table's rows in a sorted order, as the sort leaves them:
+// each entry keeps the sort key it was ordered by in its high half and the
+// row's position in its low half, so the order needs no second array.
+class RowOrder {
+ public:
+  RowOrder() = default;
+  explicit RowOrder(std::vector<std::uint64_t> entries) : _entries(std::move(entries)) {}
+
+  std::size_t size() const { return _entries.size(); }
+  // The row position at a place of the order.
+  std::uint32_t operator[](std::size_t place) const { return static_cast<std::uint32_t>(_entries[place]); }
+  // Moves the entry at `from` to the earlier place `to`.
+  void moveDown(std::size_t from, std::size_t to) { _entries[to] = _entries[from]; }
+  // Keeps the first `count` places.
+  void truncate(std::size_t count) { _entries.resize(count); }
+
+ private:
+  std::vector<std::uint64_t> _entries;
+};
+
 // A named table: a schema, rows in table order and a name. Tables are values:
 // copies share row cells (which never change) and own their schema and name.
 class Table {
@@ -178,7 +198,7 @@ class Table {
   // The positions of the rows in output order, which is all the writer
   // needs: equal rows stand next to each other, to be written once. Throws
   // SCHEMA_ERROR as lexicorder does.
-  static std::vector<std::uint32_t> outputOrder(const Table& table);
+  static RowOrder outputOrder(const Table& table);
   // A copy of the first table called exactly `name`, or else an empty table
   // "FAKE" with one int column A.
   static Table getTableByName(const std::vector<Table>& tables, std::string_view name);

@@ -173,7 +173,7 @@ inline void prefetch(const void* address) {
 #endif
 }
 
-void writeRows(const std::vector<Row>& rows, const std::vector<std::uint32_t>& order, BlockWriter& out) {
+void writeRows(const std::vector<Row>& rows, const RowOrder& order, BlockWriter& out) {
   // Rows come in sorted order, scattered in memory, and each is three
   // dependent fetches away: its handle, its cells, its text bytes. Fetch the
   // handles well ahead, the cells of nearer rows, the texts of nearer still.
@@ -224,7 +224,7 @@ void IOHandler::write(const Table& table, std::ostream& os) {
   writeOrdered(table, Table::outputOrder(table), os);
 }
 
-void IOHandler::writeOrdered(const Table& table, const std::vector<std::uint32_t>& order, std::ostream& os) {
+void IOHandler::writeOrdered(const Table& table, const RowOrder& order, std::ostream& os) {
   const Schema& schema = table.getSchema();
   BlockWriter out(os);
   out.append(table.getTableName());

@@ -56,5 +56,5 @@ class IOHandler {
   static void write(const Table& table, std::ostream& os);
   // Writes a table given its output order (Table::outputOrder of it, or of a
   // table with the very same rows); a row equal to the one before is skipped.
-  static void writeOrdered(const Table& table, const std::vector<std::uint32_t>& order, std::ostream& os);
+  static void writeOrdered(const Table& table, const RowOrder& order, std::ostream& os);
 };

@@ -24,10 +24,9 @@ void Table::removeDuplicates() {
   // Mixed kinds: a number beside a text after equal cells must fail whatever
   // the row order, so go through the sorted order, then keep the first of
   // each group of equal rows in table order.
-  const std::vector<std::uint32_t> firsts =
-      rowOrder::distinctSortedIndexes(_rows, BasicType::INVALID_TYPES);
+  const RowOrder firsts = rowOrder::distinctSortedIndexes(_rows, BasicType::INVALID_TYPES);
   std::vector<bool> keep(_rows.size(), false);
-  for (std::uint32_t index : firsts) keep[index] = true;
+  for (std::size_t place = 0; place < firsts.size(); ++place) keep[firsts[place]] = true;
   std::size_t kept = 0;
   for (std::size_t index = 0; index < _rows.size(); ++index) {
     if (keep[index]) _rows[kept++] = _rows[index];
@@ -43,7 +42,7 @@ Table Table::distinct(const Table& table) {
 
 Table Table::lexicorder(const Table& table) {
   Table result = table;
-  const std::vector<std::uint32_t> order = rowOrder::sortedIndexes(table._rows);
+  const RowOrder order = rowOrder::sortedIndexes(table._rows);
   for (std::size_t position = 0; position < order.size(); ++position) {
     result._rows[position] = table._rows[order[position]];
     if (position > 0 && rowOrder::firstDifference(result._rows[position - 1], result._rows[position]).kindsDiffer) {
@@ -53,7 +52,7 @@ Table Table::lexicorder(const Table& table) {
   return result;
 }
 
-std::vector<std::uint32_t> Table::outputOrder(const Table& table) {
+RowOrder Table::outputOrder(const Table& table) {
   // Where no column mixes kinds nothing can clash, and the writer drops
   // repeats as it goes, saving a pass over rows in scattered order.
   if (rowOrder::kindsUniform(table._rows)) return rowOrder::sortedIndexes(table._rows);
@@ -62,8 +61,9 @@ std::vector<std::uint32_t> Table::outputOrder(const Table& table) {
 
 std::vector<Row> Table::orderedDistinctRows(const Table& table) {
   std::vector<Row> rows;
-  for (std::uint32_t index : outputOrder(table)) {
-    const Row& row = table._rows[index];
+  const RowOrder order = outputOrder(table);
+  for (std::size_t place = 0; place < order.size(); ++place) {
+    const Row& row = table._rows[order[place]];
     if (rows.empty() || rowOrder::firstDifference(rows.back(), row).position >= 0) rows.push_back(row);
   }
   return rows;

@@ -47,16 +47,17 @@ bool kindsUniform(const std::vector<Row>& rows) {
 
 namespace {
 
-// An order-keeping 32-bit digest of a row's first cell, so that most
-// comparisons of the sort look at the key array alone and never chase the
-// rows' cells: the cell's 64-bit key (a number itself, or a text's first
+// Sort entries are 64-bit: in the high half an order-keeping 32-bit digest of
+// the row's first cell, in the low half the row's position. The digest lets
+// most comparisons of the sort look at the entries alone and never chase the
+// rows' cells: it is the cell's 64-bit key (a number itself, or a text's first
 // eight bytes) less the smallest such key, cut to its top 32 significant
 // bits. Equal digests still need the full comparison. Eight bytes an entry:
 // a million rows sort in eight megabytes.
-struct SortEntry {
-  std::uint32_t key;
-  std::uint32_t index;
-};
+using SortEntry = std::uint64_t;
+
+std::uint32_t digestOf(SortEntry entry) { return static_cast<std::uint32_t>(entry >> 32); }
+std::uint32_t positionOf(SortEntry entry) { return static_cast<std::uint32_t>(entry); }
 
 std::uint64_t textKey(std::string_view text) {
   unsigned char bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
@@ -77,16 +78,16 @@ void radixSortByKey(SortEntry* begin, SortEntry* end, int shift) {
     for (SortEntry* current = begin + 1; current < end; ++current) {
       const SortEntry moving = *current;
       SortEntry* hole = current;
-      for (; hole > begin && (hole - 1)->key > moving.key; --hole) *hole = *(hole - 1);
+      for (; hole > begin && digestOf(*(hole - 1)) > digestOf(moving); --hole) *hole = *(hole - 1);
       *hole = moving;
     }
     return;
   }
   std::size_t counts[256] = {};
-  for (const SortEntry* entry = begin; entry < end; ++entry) ++counts[(entry->key >> shift) & 0xff];
-  if (counts[(begin->key >> shift) & 0xff] == static_cast<std::size_t>(end - begin)) {
+  for (const SortEntry* entry = begin; entry < end; ++entry) ++counts[(*entry >> shift) & 0xff];
+  if (counts[(*begin >> shift) & 0xff] == static_cast<std::size_t>(end - begin)) {
     // One byte value throughout: nothing to deal at this byte.
-    if (shift > 0) radixSortByKey(begin, end, shift - 8);
+    if (shift > 32) radixSortByKey(begin, end, shift - 8);
     return;
   }
   SortEntry* heads[256];
@@ -101,15 +102,15 @@ void radixSortByKey(SortEntry* begin, SortEntry* end, int shift) {
   for (int bucket = 0; bucket < 256; ++bucket) {
     while (heads[bucket] < tails[bucket]) {
       SortEntry moving = *heads[bucket];
-      int target = static_cast<int>((moving.key >> shift) & 0xff);
+      int target = static_cast<int>((moving >> shift) & 0xff);
       while (target != bucket) {
         std::swap(moving, *heads[target]++);
-        target = static_cast<int>((moving.key >> shift) & 0xff);
+        target = static_cast<int>((moving >> shift) & 0xff);
       }
       *heads[bucket]++ = moving;
     }
   }
-  if (shift == 0) return;
+  if (shift == 32) return;
   SortEntry* bucketBegin = begin;
   for (int bucket = 0; bucket < 256; ++bucket) {
     SortEntry* bucketEnd = bucketBegin + counts[bucket];
@@ -120,8 +121,8 @@ void radixSortByKey(SortEntry* begin, SortEntry* end, int shift) {
 
 }  // namespace
 
-std::vector<std::uint32_t> sortedIndexes(const std::vector<Row>& rows) {
-  if (rows.empty()) return {};
+RowOrder sortedIndexes(const std::vector<Row>& rows) {
+  if (rows.empty()) return RowOrder();
   bool numbersOnly = true;
   bool textsOnly = true;
   for (const Row& row : rows) {
@@ -146,29 +147,26 @@ std::vector<std::uint32_t> sortedIndexes(const std::vector<Row>& rows) {
   const int shift = spanBits > 32 ? spanBits - 32 : 0;
   std::vector<SortEntry> entries(rows.size());
   for (std::size_t index = 0; index < rows.size(); ++index) {
-    entries[index] = {static_cast<std::uint32_t>((wideKey(rows[index]) - smallest) >> shift),
-                      static_cast<std::uint32_t>(index)};
+    const std::uint64_t digest = (wideKey(rows[index]) - smallest) >> shift;
+    entries[index] = (digest << 32) | index;
   }
-  radixSortByKey(entries.data(), entries.data() + entries.size(), 24);
+  // Sorts by the digest, the high half: its top byte is at bit 56.
+  radixSortByKey(entries.data(), entries.data() + entries.size(), 56);
   // Where the digest is a whole number, equal digests resume at the second cell.
   const int tieFrom = numbersOnly && shift == 0 ? 1 : 0;
-  auto before = [&](const SortEntry& left, const SortEntry& right) {
-    const int order = compareRows(rows[left.index], rows[right.index], tieFrom);
+  auto before = [&](SortEntry left, SortEntry right) {
+    const int order = compareRows(rows[positionOf(left)], rows[positionOf(right)], tieFrom);
     if (order != 0) return order < 0;
-    return left.index < right.index;
+    return positionOf(left) < positionOf(right);
   };
   for (std::size_t runBegin = 0; runBegin < entries.size();) {
     std::size_t runEnd = runBegin + 1;
-    while (runEnd < entries.size() && entries[runEnd].key == entries[runBegin].key) ++runEnd;
+    while (runEnd < entries.size() && digestOf(entries[runEnd]) == digestOf(entries[runBegin])) ++runEnd;
     if (runEnd - runBegin > 1) std::sort(entries.begin() + static_cast<long>(runBegin),
                                          entries.begin() + static_cast<long>(runEnd), before);
     runBegin = runEnd;
   }
-  std::vector<std::uint32_t> indexes(entries.size());
-  for (std::size_t position = 0; position < entries.size(); ++position) {
-    indexes[position] = entries[position].index;
-  }
-  return indexes;
+  return RowOrder(std::move(entries));
 }
 
 namespace {

@@ -26,7 +26,7 @@ int compareRows(const Row& left, const Row& right, int fromPosition = 0);
 bool kindsUniform(const std::vector<Row>& rows);
 
 // The indexes of `rows` sorted by compareRows, equal rows by index.
-std::vector<std::uint32_t> sortedIndexes(const std::vector<Row>& rows);
+RowOrder sortedIndexes(const std::vector<Row>& rows);
 
 // The indexes of the distinct rows of `rows` in sorted order: of equal rows
 // the first. Throws `clash` when two rows agree up to a position and hold a
@@ -34,15 +34,15 @@ std::vector<std::uint32_t> sortedIndexes(const std::vector<Row>& rows);
 // depending on the order; sorted with kinds first, every such pair meets as
 // neighbours.
 template <typename Clash>
-std::vector<std::uint32_t> distinctSortedIndexes(const std::vector<Row>& rows, Clash clash) {
-  std::vector<std::uint32_t> order = sortedIndexes(rows);
-  std::size_t kept = order.empty() ? 0 : 1;
-  for (std::size_t position = 1; position < order.size(); ++position) {
-    const Difference difference = firstDifference(rows[order[kept - 1]], rows[order[position]]);
+RowOrder distinctSortedIndexes(const std::vector<Row>& rows, Clash clash) {
+  RowOrder order = sortedIndexes(rows);
+  std::size_t kept = order.size() == 0 ? 0 : 1;
+  for (std::size_t place = 1; place < order.size(); ++place) {
+    const Difference difference = firstDifference(rows[order[kept - 1]], rows[order[place]]);
     if (difference.kindsDiffer) throw clash;
-    if (difference.position >= 0) order[kept++] = order[position];
+    if (difference.position >= 0) order.moveDown(place, kept++);
   }
-  order.resize(kept);
+  order.truncate(kept);
   return order;
 }
 

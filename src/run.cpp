@@ -35,10 +35,10 @@ void writeRun(const std::string& query, const std::vector<Table>& tables, std::o
   } catch (...) {
     evaluationFailure = std::current_exception();
   }
-  std::vector<std::uint32_t> resultOrder;
+  RowOrder resultOrder;
   bool resultOrdered = false;
   for (const Table& table : tables) {
-    std::vector<std::uint32_t> order = Table::outputOrder(table);
+    RowOrder order = Table::outputOrder(table);
     IOHandler::writeOrdered(table, order, os);
     if (result && !resultOrdered && sameRows(table.rows(), result->get().rows())) {
       resultOrder = std::move(order);

@@ -84,10 +84,15 @@ class RangeMinimum {
 // right rows with kinds first makes both kinds of partner contiguous ranges,
 // narrowed one position at a time.
 std::vector<Row> subtractMixed(const std::vector<Row>& left, const std::vector<Row>& right) {
-  const std::vector<std::uint32_t> order = rowOrder::sortedIndexes(right);
+  const RowOrder rightOrder = rowOrder::sortedIndexes(right);
+  std::vector<std::uint32_t> order;
   std::vector<Row> sorted;
-  sorted.reserve(order.size());
-  for (std::uint32_t index : order) sorted.push_back(right[index]);
+  order.reserve(rightOrder.size());
+  sorted.reserve(rightOrder.size());
+  for (std::size_t place = 0; place < rightOrder.size(); ++place) {
+    order.push_back(rightOrder[place]);
+    sorted.push_back(right[rightOrder[place]]);
+  }
   const RangeMinimum firstIndex(order);
   constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 

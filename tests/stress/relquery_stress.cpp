@@ -199,7 +199,6 @@ std::string allBytesBut(const std::string& excluded) {
 // The small table most cases query: its input block and how the writer shows
 // it (sorted, each row once).
 const std::string kSmallTable = "A(x int, y char)\n2,'b'\n0,'z'\n3,'c'\n1,'a'\n2,'b'\n";
-const std::string kSmallHeader = "A(x int, y char)\n";
 const std::string kSmallWritten = "A(x int, y char)\n0,'z'\n1,'a'\n2,'b'\n3,'c'\n\n";
 
 // The output of a completed run over kSmallTable.
