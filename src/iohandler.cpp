@@ -15,10 +15,11 @@ namespace {
 constexpr std::size_t kBlockSize = 1 << 20;
 }  // namespace
 
-LineReader::LineReader(std::istream& is) : _is(is), _block(kBlockSize) {}
+// The blocks are left unfilled: every byte is written before it is read.
+LineReader::LineReader(std::istream& is) : _is(is), _block(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
 
 bool LineReader::fill() {
-  _is.read(_block.data(), static_cast<std::streamsize>(_block.size()));
+  _is.read(_block.get(), static_cast<std::streamsize>(kBlockSize));
   if (_is.bad()) throw IOHandler::IOEXCEPTION;
   _begin = 0;
   _end = static_cast<std::size_t>(_is.gcount());
@@ -35,7 +36,7 @@ bool LineReader::next(std::string_view& line) {
       _ended = true;
       return true;
     }
-    const char* start = _block.data() + _begin;
+    const char* start = _block.get() + _begin;
     const auto* feed = static_cast<const char*>(std::memchr(start, '\n', _end - _begin));
     if (feed == nullptr) {
       _spill.append(start, _end - _begin);
@@ -133,31 +134,36 @@ namespace {
 // are formatted straight into the block, with no per-value string.
 class BlockWriter {
  public:
-  explicit BlockWriter(std::ostream& os) : _os(os), _block(kBlockSize), _used(0) {}
+  explicit BlockWriter(std::ostream& os)
+      : _os(os), _block(std::make_unique_for_overwrite<char[]>(kBlockSize)), _size(kBlockSize), _used(0) {}
 
   // Room for at least `bytes` more bytes, flushing the block first if needed.
   char* reserve(std::size_t bytes) {
-    if (_used + bytes > _block.size()) {
+    if (_used + bytes > _size) {
       flush();
-      if (bytes > _block.size()) _block.resize(bytes);
+      if (bytes > _size) {
+        _block = std::make_unique_for_overwrite<char[]>(bytes);
+        _size = bytes;
+      }
     }
-    return _block.data() + _used;
+    return _block.get() + _used;
   }
-  void commit(char* end) { _used = static_cast<std::size_t>(end - _block.data()); }
+  void commit(char* end) { _used = static_cast<std::size_t>(end - _block.get()); }
   void append(std::string_view text) {
     char* cursor = reserve(text.size());
     if (!text.empty()) std::memcpy(cursor, text.data(), text.size());
     commit(cursor + text.size());
   }
   void flush() {
-    _os.write(_block.data(), static_cast<std::streamsize>(_used));
+    _os.write(_block.get(), static_cast<std::streamsize>(_used));
     if (!_os) throw IOHandler::IOEXCEPTION;
     _used = 0;
   }
 
  private:
   std::ostream& _os;
-  std::vector<char> _block;
+  std::unique_ptr<char[]> _block;
+  std::size_t _size;
   std::size_t _used;
 };
 

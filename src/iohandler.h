@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,7 @@ class LineReader {
   bool fill();
 
   std::istream& _is;
-  std::vector<char> _block;
+  std::unique_ptr<char[]> _block;
   std::size_t _begin = 0;
   std::size_t _end = 0;
   std::string _spill;
