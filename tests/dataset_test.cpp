@@ -261,25 +261,6 @@ TEST(TableLexicorder, SortsRowsAscending) {
   EXPECT_EQ(Table::orderedDistinctRows(tables.at(0)).size(), 5u);
 }
 
-// Rows written as input fields ("1", "'a'"), the kinds mixed on purpose.
-using FieldRows = std::vector<std::vector<std::string>>;
-
-bool isTextField(const std::string& field) { return field.front() == '\''; }
-
-// Where two field rows first differ: -1 when equal; `kindsDiffer` tells
-// whether a number meets a text there.
-int firstDifference(const std::vector<std::string>& left, const std::vector<std::string>& right,
-                    bool& kindsDiffer) {
-  for (std::size_t position = 0; position < left.size(); ++position) {
-    if (left[position] != right[position]) {
-      kindsDiffer = isTextField(left[position]) != isTextField(right[position]);
-      return static_cast<int>(position);
-    }
-  }
-  kindsDiffer = false;
-  return -1;
-}
-
 bool anyKindClash(const FieldRows& rows) {
   for (std::size_t first = 0; first < rows.size(); ++first) {
     for (std::size_t second = first + 1; second < rows.size(); ++second) {
@@ -295,29 +276,6 @@ bool anyKindClash(const FieldRows& rows) {
 bool fieldLess(const std::string& left, const std::string& right) {
   if (isTextField(left)) return left.substr(1, left.size() - 2) < right.substr(1, right.size() - 2);
   return std::stoll(left) < std::stoll(right);
-}
-
-std::string tableText(const std::string& name, std::size_t columns, const FieldRows& rows) {
-  std::string text = name + "(";
-  for (std::size_t colIndex = 0; colIndex < columns; ++colIndex) {
-    text += (colIndex > 0 ? ", c" : "c") + std::to_string(colIndex) + " int";
-  }
-  text += ")\n";
-  for (const auto& row : rows) {
-    for (std::size_t colIndex = 0; colIndex < row.size(); ++colIndex) text += (colIndex > 0 ? "," : "") + row[colIndex];
-    text += '\n';
-  }
-  return text + '\n';
-}
-
-std::string describeFields(const std::string& header, const FieldRows& rows) {
-  std::string text = header;
-  for (const auto& row : rows) {
-    text += " [";
-    for (std::size_t colIndex = 0; colIndex < row.size(); ++colIndex) text += (colIndex > 0 ? "," : "") + row[colIndex];
-    text += ']';
-  }
-  return text;
 }
 
 TEST(TableMixedKinds, ClashFailsWhateverTheRowOrder) {

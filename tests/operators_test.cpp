@@ -151,24 +151,6 @@ TEST(DifferenceMixedKinds, FailsOnlyWhenAClashComesBeforeTheFirstEqualRow) {
 
 // ---------------------------------------------------------------- random union and difference
 
-using FieldRows = std::vector<std::vector<std::string>>;
-
-bool isTextField(const std::string& field) { return field.front() == '\''; }
-
-// -1 when the rows are equal, else where they first differ; `kindsDiffer`
-// tells whether a number meets a text there.
-int firstDifference(const std::vector<std::string>& left, const std::vector<std::string>& right,
-                    bool& kindsDiffer) {
-  kindsDiffer = false;
-  for (std::size_t position = 0; position < left.size(); ++position) {
-    if (left[position] != right[position]) {
-      kindsDiffer = isTextField(left[position]) != isTextField(right[position]);
-      return static_cast<int>(position);
-    }
-  }
-  return -1;
-}
-
 // The rows without repeats, first ones kept; false when two rows clash.
 bool plainDistinct(const FieldRows& rows, FieldRows& unique) {
   for (std::size_t first = 0; first < rows.size(); ++first) {
@@ -180,29 +162,6 @@ bool plainDistinct(const FieldRows& rows, FieldRows& unique) {
     if (std::find(unique.begin(), unique.end(), rows[first]) == unique.end()) unique.push_back(rows[first]);
   }
   return true;
-}
-
-std::string blockText(const std::string& name, std::size_t columns, const FieldRows& rows) {
-  std::string text = name + "(";
-  for (std::size_t colIndex = 0; colIndex < columns; ++colIndex) {
-    text += (colIndex > 0 ? ", c" : "c") + std::to_string(colIndex) + " int";
-  }
-  text += ")\n";
-  for (const auto& row : rows) {
-    for (std::size_t colIndex = 0; colIndex < row.size(); ++colIndex) text += (colIndex > 0 ? "," : "") + row[colIndex];
-    text += '\n';
-  }
-  return text + '\n';
-}
-
-std::string describeFields(const std::string& header, const FieldRows& rows) {
-  std::string text = header;
-  for (const auto& row : rows) {
-    text += " [";
-    for (std::size_t colIndex = 0; colIndex < row.size(); ++colIndex) text += (colIndex > 0 ? "," : "") + row[colIndex];
-    text += ']';
-  }
-  return text;
 }
 
 TEST(SetOperatorsRandom, AgreeWithPlainRules) {
@@ -229,7 +188,7 @@ TEST(SetOperatorsRandom, AgreeWithPlainRules) {
     };
     const FieldRows left = makeRows(random() % 6);
     const FieldRows right = makeRows(random() % 6);
-    const std::string input = blockText("L", columns, left) + blockText("R", columns, right);
+    const std::string input = tableText("L", columns, left) + tableText("R", columns, right);
     const std::map<std::string, Table> tables = tablesByName(input);
     const Table& leftTable = tables.at("L");
     const Table& rightTable = tables.at("R");

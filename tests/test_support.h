@@ -77,4 +77,55 @@ std::string outcome(Produce produce) {
   }
 }
 
+// Rows written as input fields ("1", "'a'"), the kinds mixed on purpose, for
+// plain rule-by-rule reference results in randomised tests.
+using FieldRows = std::vector<std::vector<std::string>>;
+
+inline bool isTextField(const std::string& field) { return field.front() == '\''; }
+
+// Where two field rows first differ: -1 when equal; `kindsDiffer` tells
+// whether a number meets a text there.
+inline int firstDifference(const std::vector<std::string>& left, const std::vector<std::string>& right,
+                           bool& kindsDiffer) {
+  kindsDiffer = false;
+  for (std::size_t position = 0; position < left.size(); ++position) {
+    if (left[position] != right[position]) {
+      kindsDiffer = isTextField(left[position]) != isTextField(right[position]);
+      return static_cast<int>(position);
+    }
+  }
+  return -1;
+}
+
+// A table block of int columns c0, c1, ... holding `rows`.
+inline std::string tableText(const std::string& name, std::size_t columns, const FieldRows& rows) {
+  std::string text = name + "(";
+  for (std::size_t colIndex = 0; colIndex < columns; ++colIndex) {
+    text += (colIndex > 0 ? ", c" : "c") + std::to_string(colIndex) + " int";
+  }
+  text += ")\n";
+  for (const auto& row : rows) {
+    for (std::size_t colIndex = 0; colIndex < row.size(); ++colIndex) {
+      if (colIndex > 0) text += ',';
+      text += row[colIndex];
+    }
+    text += '\n';
+  }
+  return text + '\n';
+}
+
+// A header and the field rows in order, as describe() shows a table.
+inline std::string describeFields(const std::string& header, const FieldRows& rows) {
+  std::string text = header;
+  for (const auto& row : rows) {
+    text += " [";
+    for (std::size_t colIndex = 0; colIndex < row.size(); ++colIndex) {
+      if (colIndex > 0) text += ',';
+      text += row[colIndex];
+    }
+    text += ']';
+  }
+  return text;
+}
+
 }  // namespace testSupport
