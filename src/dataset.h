@@ -99,7 +99,6 @@ class Row {
 
  private:
   friend class ValueStore;
-class TableOperand;
   Row(BasicType* values, int size) : _values(values), _size(size) {}
 
   BasicType* _values;
