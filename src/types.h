@@ -39,7 +39,15 @@ class BasicType {
   bool operator<(const BasicType& other) const;
 
   // Three-way comparison of two cells of one kind (kinds are not checked).
-  static int compareSameKind(const BasicType& left, const BasicType& right);
+  // Inline, since sorting and hashing call it for nearly every cell.
+  static int compareSameKind(const BasicType& left, const BasicType& right) {
+    if (left._kind == Kind::NUMBER) {
+      return left._number < right._number ? -1 : (left._number > right._number ? 1 : 0);
+    }
+    return compareTexts(left.getText(), right.getText());
+  }
+  // Byte-wise order of two texts: unsigned bytes, a shorter prefix first.
+  static int compareTexts(std::string_view left, std::string_view right);
 
  protected:
   static constexpr std::size_t kInlineText = 8;
