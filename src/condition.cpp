@@ -14,6 +14,7 @@
 // conditions) is only checked when evaluation reaches them, since AND and OR
 // may never look at their second condition.
 #include <array>
+#include <unordered_map>
 
 #include "dataset.h"
 #include "helper.h"
@@ -66,6 +67,9 @@ Expression::Expression(std::string_view condition, const Schema& schema) {
     return static_cast<std::uint32_t>(_nodes.size() - 1);
   };
   std::vector<Pending> pending{{0, condition.size(), newNode()}};
+  // Operand names are looked up in a map made at the first operand, so that
+  // many operands over a wide table stay linear.
+  std::unordered_map<std::string_view, int> columnIndex;
   while (!pending.empty()) {
     const Pending piece = pending.back();
     pending.pop_back();
@@ -115,7 +119,9 @@ Expression::Expression(std::string_view condition, const Schema& schema) {
     } else {
       // A column name wins over a number written the same way; any other
       // word reads as a number (mostly 0).
-      node.column = schema.getColIndexByName(operand);
+      if (columnIndex.empty()) columnIndex = schema.firstIndexByName();
+      const auto column = columnIndex.find(operand);
+      node.column = column != columnIndex.end() ? column->second : -1;
       if (node.column < 0) node.literal = Number(Helper::parseNumber(operand));
     }
     _nodes[piece.node] = node;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "types.h"
@@ -39,6 +40,9 @@ class Schema {
   void setColName(int colIndex, std::string name);
   // Index of the first column called exactly `colName`, or -1.
   int getColIndexByName(std::string_view colName) const;
+  // The index of the first column of each name, for many lookups in a wide
+  // schema; valid while the schema is unchanged.
+  std::unordered_map<std::string_view, int> firstIndexByName() const;
 
   // Same number of columns, and every column of this schema has a column of
   // the same name and type somewhere in `schema` (order does not matter).

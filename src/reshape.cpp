@@ -9,8 +9,10 @@ Table Table::project(const Table& table, std::string_view columnNames) {
   Table result(Schema(Schema::getHeaderForColumns(table._schema, columnNames)), std::string());
   std::vector<int> sourceColumn;
   bool sameColumns = result._schema.getColCount() == table._schema.getColCount();
+  const std::unordered_map<std::string_view, int> sourceIndex = table._schema.firstIndexByName();
   for (int colIndex = 0; colIndex < result._schema.getColCount(); ++colIndex) {
-    sourceColumn.push_back(table._schema.getColIndexByName(result._schema.getColName(colIndex)));
+    // Every kept column is a column of the table, so the lookup always finds it.
+    sourceColumn.push_back(sourceIndex.at(result._schema.getColName(colIndex)));
     sameColumns = sameColumns && sourceColumn.back() == colIndex;
   }
   result.shareStoresOf(table);

@@ -54,6 +54,14 @@ int Schema::getColIndexByName(std::string_view colName) const {
   return -1;
 }
 
+std::unordered_map<std::string_view, int> Schema::firstIndexByName() const {
+  std::unordered_map<std::string_view, int> byName;
+  for (std::size_t colIndex = 0; colIndex < _schemaField.size(); ++colIndex) {
+    byName.emplace(_schemaField[colIndex].name, static_cast<int>(colIndex));
+  }
+  return byName;
+}
+
 bool Schema::operator==(const Schema& schema) const {
   if (_schemaField.size() != schema._schemaField.size()) return false;
   std::set<std::pair<std::string_view, std::string_view>> columns;
