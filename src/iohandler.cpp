@@ -170,15 +170,6 @@ class BlockWriter {
 // The longest a number can be written: a sign and 19 digits.
 constexpr std::size_t kNumberWidth = 20;
 
-// Asks the processor to start fetching what `address` points at.
-inline void prefetch(const void* address) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(address);
-#else
-  (void)address;
-#endif
-}
-
 void writeRows(const std::vector<Row>& rows, const RowOrder& order, BlockWriter& out) {
   // Rows come in sorted order, scattered in memory, and each is three
   // dependent fetches away: its handle, its cells, its text bytes. Fetch the
@@ -188,12 +179,12 @@ void writeRows(const std::vector<Row>& rows, const RowOrder& order, BlockWriter&
   constexpr std::size_t kTextsAhead = 8;
   const Row* previous = nullptr;
   for (std::size_t position = 0; position < order.size(); ++position) {
-    if (position + kHandlesAhead < order.size()) prefetch(&rows[order[position + kHandlesAhead]]);
-    if (position + kCellsAhead < order.size()) prefetch(rows[order[position + kCellsAhead]].cells());
+    if (position + kHandlesAhead < order.size()) rowOrder::prefetch(&rows[order[position + kHandlesAhead]]);
+    if (position + kCellsAhead < order.size()) rowOrder::prefetch(rows[order[position + kCellsAhead]].cells());
     if (position + kTextsAhead < order.size()) {
       const Row& upcoming = rows[order[position + kTextsAhead]];
       for (int colIndex = 0; colIndex < upcoming.getColCount(); ++colIndex) {
-        if (upcoming.cells()[colIndex].isText()) prefetch(upcoming.cells()[colIndex].getText().data());
+        if (upcoming.cells()[colIndex].isText()) rowOrder::prefetch(upcoming.cells()[colIndex].getText().data());
       }
     }
     const Row& row = rows[order[position]];

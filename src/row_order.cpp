@@ -192,16 +192,6 @@ std::uint64_t hashRow(const Row& row) {
   return hash;
 }
 
-bool sameCells(const Row& left, const Row& right) {
-  for (int position = 0; position < left.getColCount(); ++position) {
-    const BasicType& leftCell = left.cells()[position];
-    const BasicType& rightCell = right.cells()[position];
-    if (leftCell.kind() != rightCell.kind()) return false;
-    if (BasicType::compareSameKind(leftCell, rightCell) != 0) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 RowSet::RowSet(const std::vector<Row>& rows, std::size_t expectedRows) : _rows(rows) {
@@ -220,19 +210,13 @@ std::size_t RowSet::findSlot(const Row& row, std::uint64_t hash) const {
     const std::uint64_t entry = _slots[slot];
     if (entry == 0) return slot;
     if ((entry & 0xffffffff00000000ULL) == fingerprint(hash) &&
-        sameCells(_rows[(entry & 0xffffffffULL) - 1], row)) {
+        firstDifference(_rows[(entry & 0xffffffffULL) - 1], row).position < 0) {
       return slot;
     }
   }
 }
 
-void RowSet::prefetch(const Row& row) const {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(&_slots[hashRow(row) & _mask]);
-#else
-  (void)row;
-#endif
-}
+void RowSet::prefetch(const Row& row) const { rowOrder::prefetch(&_slots[hashRow(row) & _mask]); }
 
 bool RowSet::insert(std::uint32_t index) {
   if ((_size + 1) * 2 > _slots.size()) {

@@ -9,6 +9,16 @@
 
 namespace rowOrder {
 
+// Asks the processor to start fetching what `address` points at, so that
+// passes over rows in scattered order do not wait on each row in turn.
+inline void prefetch(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
+
 // Where two rows of one width first differ: the position (-1 when they are
 // equal) and whether the cells there are of different kinds.
 struct Difference {
