@@ -1,0 +1,9 @@
+// The platform layer on Windows.
+#include "platform.h"
+
+#include <cstdlib>
+
+void pauseConsole() {
+  // The result does not matter: the run has already failed.
+  (void)std::system("PAUSE");
+}
