@@ -7,7 +7,7 @@ For each workload it writes, into the output folder:
                    load every input table from CSV, then write
                    SELECT DISTINCT ... ORDER BY of every input table and of
                    the result to out/<workload>.sqlite.out
-plus the CSV files the scripts import and, for the scan workloads, the bare
+plus the CSV files the scripts import and, for the scan workload, the bare
 row lines (<workload>.rows) that the sort baseline reads.
 
 The same seed always gives the same bytes. Standard library only.
@@ -24,8 +24,13 @@ import sys
 LETTERS = string.ascii_lowercase
 
 SCAN_ROWS = 1_000_000
-SMALL_SCAN_ROWS = 250_000
+LARGE_SCAN_ROWS = 10_000_000
 SET_ROWS = 500_000
+WIDE_ROWS = 50_000
+WIDE_TEXT_COLUMNS = 19
+WIDE_TEXT_BYTES = 100
+WIDE_PREFIXES = 20
+CHAIN_ROWS = 500_000
 PRODUCT_LEFT, PRODUCT_RIGHT = 2_000, 500
 NESTED_LEVELS = 100_000
 DEPT_COUNT = 100
@@ -114,7 +119,7 @@ def make_employee_workload(out, workload, seed, row_count, kind):
     tables = [("T", "id INTEGER, name TEXT, dept INTEGER", csv_file, "id,name,dept")]
     with open(os.path.join(out, f"{workload}.sql"), "w", encoding="ascii") as handle:
         handle.write(sql_script(workload, tables, result_select))
-    if kind == "scan":
+    if workload == "scan":
         with open(os.path.join(out, f"{workload}.rows"), "w", encoding="ascii", newline="\n") as handle:
             handle.writelines(lines)
 
@@ -165,6 +170,77 @@ def make_product_workload(out, workload, seed):
         handle.write(sql_script(workload, tables, result_select))
 
 
+def make_wide_workload(out, workload, seed):
+    """W(path char, c1 char, ..., c19 char): 20 columns of 100-byte texts.
+
+    Paths share one of a few long prefixes, so that sorting them compares
+    whole texts rather than their first bytes; 10% of the rows are repeats.
+    """
+    rng = random.Random(f"{seed}:wide")
+    prefix_bytes = WIDE_TEXT_BYTES - 8
+    prefixes = [random_word(rng, prefix_bytes) for _ in range(WIDE_PREFIXES)]
+    distinct_count = WIDE_ROWS - int(WIDE_ROWS * DUPLICATE_SHARE)
+    rows = [
+        tuple([rng.choice(prefixes) + random_word(rng, 8)] +
+              [random_word(rng, WIDE_TEXT_BYTES) for _ in range(WIDE_TEXT_COLUMNS)])
+        for _ in range(distinct_count)
+    ]
+    rows.extend(rng.choices(rows, k=WIDE_ROWS - distinct_count))
+    rng.shuffle(rows)
+    columns = ["path"] + [f"c{i}" for i in range(1, WIDE_TEXT_COLUMNS + 1)]
+    kept = columns[:10]
+    query = f"project(W,{','.join(kept)})"
+    with open(os.path.join(out, f"{workload}.in"), "w", encoding="ascii", newline="\n") as handle:
+        handle.write(query + "\n")
+        write_table(handle, "W(" + ", ".join(f"{name} char" for name in columns) + ")",
+                    [relquery_line(row) for row in rows])
+    write_csv(os.path.join(out, f"{workload}.W.csv"), rows)
+    tables = [("W", ", ".join(f"{name} TEXT" for name in columns), f"{workload}.W.csv", ",".join(columns))]
+    order = ",".join(str(i + 1) for i in range(len(kept)))
+    result_select = f"SELECT DISTINCT {','.join(kept)} FROM W ORDER BY {order};"
+    with open(os.path.join(out, f"{workload}.sql"), "w", encoding="ascii") as handle:
+        handle.write(sql_script(workload, tables, result_select))
+
+
+def make_chain_workload(out, workload, seed):
+    """Ten operators over T and U (id, name, dept, grade), CHAIN_ROWS each.
+
+    Half of U's rows are rows of T with a fresh grade, so the projections
+    onto (id, name, dept) meet, and minus and union have work on both sides.
+    """
+    rng = random.Random(f"{seed}:chain")
+    t_rows, id_range = employee_rows(rng, CHAIN_ROWS)
+    t_rows = [row + (rng.randrange(10),) for row in t_rows]
+    shared = [row[:3] + (rng.randrange(10),) for row in rng.sample(t_rows, CHAIN_ROWS // 2)]
+    fresh_ids = rng.sample(range(id_range + 1, 2 * id_range), CHAIN_ROWS - len(shared))
+    fresh = [(row_id, random_word(rng, 8), rng.randrange(DEPT_COUNT), rng.randrange(10)) for row_id in fresh_ids]
+    u_rows = shared + fresh
+    rng.shuffle(u_rows)
+    columns = "id,name,dept"
+    query = (f"select(union(minus(project(T,{columns}),project(U,{columns})),"
+             f"rename(minus(project(select(U,GT(dept,20)),{columns}),project(T,{columns})),X({columns}))),"
+             "LT(dept,80))")
+    with open(os.path.join(out, f"{workload}.in"), "w", encoding="ascii", newline="\n") as handle:
+        handle.write(query + "\n")
+        header = "(id int, name char, dept int, grade int)"
+        write_table(handle, "T" + header, [relquery_line(row) for row in t_rows])
+        write_table(handle, "U" + header, [relquery_line(row) for row in u_rows])
+    write_csv(os.path.join(out, f"{workload}.T.csv"), t_rows)
+    write_csv(os.path.join(out, f"{workload}.U.csv"), u_rows)
+    create = "id INTEGER, name TEXT, dept INTEGER, grade INTEGER"
+    tables = [
+        ("T", create, f"{workload}.T.csv", "id,name,dept,grade"),
+        ("U", create, f"{workload}.U.csv", "id,name,dept,grade"),
+    ]
+    result_select = (
+        f"SELECT DISTINCT {columns} FROM ("
+        f"SELECT * FROM (SELECT {columns} FROM T EXCEPT SELECT {columns} FROM U) UNION "
+        f"SELECT * FROM (SELECT {columns} FROM U WHERE dept>20 EXCEPT SELECT {columns} FROM T)"
+        ") WHERE dept<80 ORDER BY 1,2,3;")
+    with open(os.path.join(out, f"{workload}.sql"), "w", encoding="ascii") as handle:
+        handle.write(sql_script(workload, tables, result_select))
+
+
 def make_nested_workload(out, workload):
     """union(union(...(T,T)...),T) nested NESTED_LEVELS deep over three rows."""
     query = "union(" * NESTED_LEVELS + "T" + ",T)" * NESTED_LEVELS
@@ -180,8 +256,9 @@ WORKLOADS = {
     "union": lambda out, seed: make_set_workload(out, "union", seed, "union"),
     "minus": lambda out, seed: make_set_workload(out, "minus", seed, "minus"),
     "product": lambda out, seed: make_product_workload(out, "product", seed),
-    "scan250k": lambda out, seed: make_employee_workload(
-        out, "scan250k", seed, SMALL_SCAN_ROWS, "scan"),
+    "wide": lambda out, seed: make_wide_workload(out, "wide", seed),
+    "chain": lambda out, seed: make_chain_workload(out, "chain", seed),
+    "scan10m": lambda out, seed: make_employee_workload(out, "scan10m", seed, LARGE_SCAN_ROWS, "scan"),
     "nested": lambda out, seed: make_nested_workload(out, "nested"),
 }
 

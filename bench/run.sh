@@ -8,8 +8,9 @@ usage() {
   cat <<'EOF'
 Usage: bench/run.sh [options]
   -w, --workloads LIST  comma-separated subset of: scan,select,project,union,
-                        minus,product,nested (default: all). "scan" also runs
-                        the sort baseline and the 250,000-row scan for growth.
+                        minus,product,wide,chain,scan10m,nested (default: all).
+                        "scan" also runs the sort baseline; "scan" and
+                        "scan10m" together give the growth figure.
   -n, --runs N          timed runs of each program per workload (default 5, min 1)
   -t, --timeout SEC     give up on a single run after SEC seconds (default 300)
   -b, --binary PATH     time this relquery binary instead of building one
@@ -26,7 +27,7 @@ DATA="$BENCH/data"
 RESULTS="$BENCH/results"
 BUILD="$ROOT/build/bench"
 
-ALL_WORKLOADS=(scan select project union minus product nested)
+ALL_WORKLOADS=(scan select project union minus product wide chain scan10m nested)
 workloads=("${ALL_WORKLOADS[@]}")
 runs=5
 timeout_seconds=300
@@ -79,7 +80,6 @@ fi
 needed=()
 for workload in "${workloads[@]}"; do
   needed+=("$workload")
-  [[ "$workload" == scan ]] && needed+=(scan250k)
 done
 missing=()
 for name in "${needed[@]}"; do
@@ -161,7 +161,6 @@ for workload in "${workloads[@]}"; do
     fi
     if [[ "$workload" == scan ]]; then
       measure scan.sort bash -c 'sort_twice "$1"' _ scan.rows || break
-      measure scan250k "$binary" scan250k.in out/scan250k.relquery.out || break
     fi
   done
   [[ -z "${status[$workload]:-}" ]] && check_rows "$workload"
@@ -177,7 +176,7 @@ report() {
     "(other work on the machine slows both programs)"
   echo
   printf '%-8s %10s %10s %7s %-6s %9s %9s %9s %7s %-6s %s\n' \
-    workload relquery_s sqlite3_s ratio '<=0.25' peak_MiB in_MiB out_MiB mem/io '<=4' note
+    workload relquery_s sqlite3_s ratio '<=0.15' peak_MiB in_MiB out_MiB mem/io '<=2.5' note
   local workload
   for workload in "${workloads[@]}"; do
     [[ "$workload" == nested ]] && continue
@@ -192,22 +191,25 @@ report() {
     memratio=-
     [[ -n "$peak" ]] && memratio=$(ratio $((peak * 1024)) "$largest")
     printf '%-8s %10s %10s %7s %-6s %9s %9s %9s %7s %-6s %s\n' "$workload" "${ours:--}" "${theirs:--}" \
-      "$r" "$(verdict "$r" 0.25)" "$(mib $((${peak:-0} * 1024)))" "$(mib "$input")" "$(mib "$output")" \
-      "$memratio" "$(verdict "$memratio" 4)" "${status[$workload]:-}${status[$workload.sqlite]:-}"
+      "$r" "$(verdict "$r" 0.15)" "$(mib $((${peak:-0} * 1024)))" "$(mib "$input")" "$(mib "$output")" \
+      "$memratio" "$(verdict "$memratio" 2.5)" "${status[$workload]:-}${status[$workload.sqlite]:-}"
   done
   if [[ " ${workloads[*]} " == *" scan "* ]]; then
-    local scan sorted small grow
+    local scan sorted
     scan=$(median "${times[scan]:-}")
     sorted=$(median "${times[scan.sort]:-}")
-    small=$(median "${times[scan250k]:-}")
     echo
     echo "scan vs two 'LC_ALL=C sort -u' passes over the same 1,000,000 rows:"
     echo "  relquery ${scan:--} s, sort twice ${sorted:--} s, ratio $(ratio "$scan" "$sorted")" \
-      "(target <= 1.0: $(verdict "$(ratio "$scan" "$sorted")" 1.0)) ${status[scan.sort]:-}"
-    grow=$(ratio "$scan" "$small")
-    echo "growth of scan from 250,000 to 1,000,000 rows:"
-    echo "  ${small:--} s -> ${scan:--} s, ratio $grow (target <= 4.8: $(verdict "$grow" 4.8))" \
-      "${status[scan250k]:-}"
+      "(target <= 0.35: $(verdict "$(ratio "$scan" "$sorted")" 0.35)) ${status[scan.sort]:-}"
+  fi
+  if [[ " ${workloads[*]} " == *" scan "* && " ${workloads[*]} " == *" scan10m "* ]]; then
+    local small large grow
+    small=$(median "${times[scan]:-}")
+    large=$(median "${times[scan10m]:-}")
+    grow=$(ratio "$large" "$small")
+    echo "growth of scan from 1,000,000 to 10,000,000 rows:"
+    echo "  ${small:--} s -> ${large:--} s, ratio $grow (target <= 11: $(verdict "$grow" 11))"
   fi
   if [[ " ${workloads[*]} " == *" nested "* ]]; then
     local nested
