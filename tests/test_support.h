@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <deque>
 #include <initializer_list>
 #include <map>
 #include <sstream>
@@ -65,15 +66,38 @@ inline std::map<std::string, Table> tablesByName(const std::string& blocks) {
   return byName;
 }
 
-// A row of `cells` made in `store`; texts are copied into it.
-inline Row makeRow(ValueStore& store, std::initializer_list<BasicType> cells) {
-  Row row = store.newRow(static_cast<int>(cells.size()));
-  int colIndex = 0;
-  for (const BasicType& cell : cells) {
-    row.setValue(colIndex++, cell.isText() ? store.text(cell.getText()) : cell);
+// A table named T of `columns` int columns c0, c1, ... whose rows hold
+// `rows` (the kinds as given, whatever the column types); texts are copied.
+inline Table tableOfValues(const std::vector<std::vector<BasicType>>& rows, std::size_t columns) {
+  std::string columnList;
+  for (std::size_t colIndex = 0; colIndex < columns; ++colIndex) {
+    columnList += (colIndex > 0 ? ", c" : "c") + std::to_string(colIndex) + " int";
   }
-  return row;
+  TableBuilder builder(columns == 0 ? Schema() : Schema(columnList), "T");
+  for (const std::vector<BasicType>& cells : rows) {
+    Row row = builder.newRow(static_cast<int>(columns));
+    for (std::size_t colIndex = 0; colIndex < cells.size(); ++colIndex) {
+      row.setValue(static_cast<int>(colIndex), cells[colIndex]);
+    }
+  }
+  return builder.finish();
 }
+
+// Rows made one by one, each the only row of a table of its own that lives
+// as long as the maker.
+class RowMaker {
+ public:
+  Row make(std::initializer_list<BasicType> cells) {
+    _tables.push_back(tableOfValues({std::vector<BasicType>(cells)}, cells.size()));
+    return _tables.back().getRow(0);
+  }
+
+ private:
+  std::deque<Table> _tables;
+};
+
+// A row of `cells` made by `maker`; texts are copied.
+inline Row makeRow(RowMaker& maker, std::initializer_list<BasicType> cells) { return maker.make(cells); }
 
 // A table as the writer writes it.
 inline std::string written(const Table& table) {

@@ -1,40 +1,29 @@
 // The sort behind the output order (and behind duplicate removal and
-// difference where a column mixes kinds): row positions radix-sorted by a
-// digest of their first cell, ties settled by comparing the rows.
+// difference where a column mixes kinds): row indexes radix-sorted by 32-bit
+// digests of their cells, column after column, so that rows are compared
+// whole only in runs of a few.
 #include "fast/radix_sort.h"
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <string_view>
 
 namespace {
 
 // Sort entries are 64-bit: in the high half an order-keeping 32-bit digest of
-// the row's first cell, in the low half the row's position. The digest lets
-// most comparisons of the sort look at the entries alone and never chase the
-// rows' cells: it is the cell's 64-bit key (a number itself, or a text's first
-// eight bytes) less the smallest such key, cut to its top 32 significant
-// bits. Equal digests still need the full comparison. Eight bytes an entry:
-// a million rows sort in eight megabytes.
+// the part of a row the sort is looking at, in the low half the row's index.
+// Eight bytes an entry: a million rows sort in eight megabytes.
 using SortEntry = std::uint64_t;
 
 std::uint32_t digestOf(SortEntry entry) { return static_cast<std::uint32_t>(entry >> 32); }
-std::uint32_t positionOf(SortEntry entry) { return static_cast<std::uint32_t>(entry); }
+std::uint32_t indexOf(SortEntry entry) { return static_cast<std::uint32_t>(entry); }
+constexpr SortEntry kRepeatFlag = SortEntry(1) << 63;
 
-std::uint64_t textKey(std::string_view text) {
-  unsigned char bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-  if (!text.empty()) std::memcpy(bytes, text.data(), std::min<std::size_t>(8, text.size()));
-  std::uint64_t key = 0;
-  for (unsigned char byte : bytes) key = (key << 8) | byte;
-  return key;
-}
-
-// Sorts by key in place: a most-significant-byte-first radix sort that
-// deals each range into 256 buckets by one byte of the key and goes on with
-// the next byte inside each bucket, so it needs no second array. Small ranges
-// finish with insertion sort. Linear in the entries for fixed-width keys,
-// where a comparison sort would chase rows for every comparison.
+// Sorts by digest in place: a most-significant-byte-first radix sort that
+// deals each range into 256 buckets by one byte of the digest and goes on
+// with the next byte inside each bucket, so it needs no second array. Small
+// ranges finish with insertion sort. It recurses once per byte, four levels
+// at most.
 void radixSortByKey(SortEntry* begin, SortEntry* end, int shift) {
   constexpr std::ptrdiff_t kSmallRange = 48;
   if (end - begin <= kSmallRange) {
@@ -82,52 +71,286 @@ void radixSortByKey(SortEntry* begin, SortEntry* end, int shift) {
   }
 }
 
+// What a run of entries is being sorted by: a column, and within it the
+// kinds (where the column holds both), a number, or a text three bytes at a
+// time from `state` * 3.
+enum class Phase : std::uint8_t { KIND, NUMBER, TEXT };
+
+struct Run {
+  std::size_t begin;
+  std::size_t end;
+  int column;
+  Phase phase;
+  std::uint32_t state;
+};
+
+// A text's digest at three-byte step `step`: the three bytes (zeros past its
+// end) and how many bytes are left from them, 4 meaning more than three.
+// Digests compare like the texts: where the bytes agree, a text that ends
+// first comes first.
+std::uint32_t textDigest(std::string_view text, std::size_t step) {
+  const std::size_t from = step * 3;
+  std::uint32_t digest = 0;
+  for (std::size_t offset = 0; offset < 3; ++offset) {
+    const std::size_t at = from + offset;
+    digest = (digest << 8) | (at < text.size() ? static_cast<unsigned char>(text[at]) : 0u);
+  }
+  const std::size_t left = text.size() > from ? text.size() - from : 0;
+  return (digest << 8) | static_cast<std::uint32_t>(std::min<std::size_t>(left, 4));
+}
+
+std::uint64_t numberKey(std::int64_t number) {
+  return static_cast<std::uint64_t>(number) ^ (std::uint64_t(1) << 63);
+}
+
+class Sorter {
+ public:
+  Sorter(const RowList& rows, std::vector<SortEntry>& entries) : _rows(rows), _entries(entries) {}
+
+  void sort() {
+    if (_entries.empty()) return;
+    if (_rows.width() == 0) {
+      finishEqual(0, _entries.size());
+      return;
+    }
+    _work.push_back({0, _entries.size(), 0, firstPhase(0), 0});
+    while (!_work.empty()) {
+      const Run run = _work.back();
+      _work.pop_back();
+      process(run);
+    }
+  }
+
+ private:
+  // Runs this short are sorted by comparing their rows.
+  static constexpr std::size_t kComparedRun = 16;
+
+  Phase firstPhase(int column) const {
+    if (_rows.mayHoldNumbers(column) && _rows.mayHoldTexts(column)) return Phase::KIND;
+    return _rows.mayHoldTexts(column) ? Phase::TEXT : Phase::NUMBER;
+  }
+
+  CellBlock::RowAt rowOf(SortEntry entry) const { return _rows.rowAt(indexOf(entry)); }
+
+  // Rows whose order is settled: one row, or rows that hold equal values,
+  // which go by index, each after the first marked as a repeat.
+  void finishEqual(std::size_t begin, std::size_t end) {
+    if (end - begin > 1) {
+      std::sort(_entries.begin() + static_cast<std::ptrdiff_t>(begin),
+                _entries.begin() + static_cast<std::ptrdiff_t>(end),
+                [](SortEntry left, SortEntry right) { return indexOf(left) < indexOf(right); });
+    }
+    for (std::size_t place = begin; place < end; ++place) {
+      _entries[place] = indexOf(_entries[place]) | (place > begin ? kRepeatFlag : 0);
+    }
+  }
+
+  // Three-way order of two rows that agree before `column`.
+  int compareFrom(SortEntry left, SortEntry right, int column) const {
+    const CellBlock::RowAt leftAt = rowOf(left);
+    const CellBlock::RowAt rightAt = rowOf(right);
+    for (int position = column; position < _rows.width(); ++position) {
+      bool kindsDiffer = false;
+      const int field = _rows.field(position);
+      const int order = CellBlock::compare(leftAt, field, rightAt, field, kindsDiffer);
+      if (order != 0) return order;
+    }
+    return 0;
+  }
+
+  void sortByComparing(const Run& run) {
+    SortEntry* entries = _entries.data();
+    for (std::size_t current = run.begin + 1; current < run.end; ++current) {
+      const SortEntry moving = entries[current];
+      std::size_t hole = current;
+      for (; hole > run.begin; --hole) {
+        const int order = compareFrom(entries[hole - 1], moving, run.column);
+        if (order < 0 || (order == 0 && indexOf(entries[hole - 1]) < indexOf(moving))) break;
+        entries[hole] = entries[hole - 1];
+      }
+      entries[hole] = moving;
+    }
+    bool repeat = false;
+    for (std::size_t place = run.begin; place < run.end; ++place) {
+      if (place > run.begin) repeat = compareFrom(entries[place - 1], entries[place], run.column) == 0;
+      entries[place] = indexOf(entries[place]) | (repeat ? kRepeatFlag : 0);
+    }
+  }
+
+  // Fills the digests of a run; returns whether they decide the phase
+  // exactly, so that equal digests mean equal values there.
+  bool fillDigests(Run& run) {
+    const int field = _rows.field(run.column);
+    SortEntry* entries = _entries.data();
+    if (_inIndexOrder) {
+      _inIndexOrder = false;
+      if (_rows.holdsAllRows()) return fillInPositionOrder(run, field);
+    }
+    switch (run.phase) {
+      case Phase::KIND:
+        for (std::size_t place = run.begin; place < run.end; ++place) {
+          const bool text = CellBlock::kind(rowOf(entries[place]), field) == BasicType::Kind::TEXT;
+          entries[place] = (SortEntry(text ? 1 : 0) << 32) | indexOf(entries[place]);
+        }
+        return true;
+      case Phase::NUMBER: {
+        std::uint64_t smallest = ~std::uint64_t(0);
+        std::uint64_t largest = 0;
+        for (std::size_t place = run.begin; place < run.end; ++place) {
+          const std::uint64_t key = numberKey(CellBlock::number(rowOf(entries[place]), field));
+          smallest = std::min(smallest, key);
+          largest = std::max(largest, key);
+        }
+        const int spanBits = std::bit_width(largest - smallest);
+        const int shift = spanBits > 32 ? spanBits - 32 : 0;
+        for (std::size_t place = run.begin; place < run.end; ++place) {
+          const std::uint64_t key = numberKey(CellBlock::number(rowOf(entries[place]), field));
+          entries[place] = (((key - smallest) >> shift) << 32) | indexOf(entries[place]);
+        }
+        return shift == 0;
+      }
+      case Phase::TEXT:
+        for (std::size_t place = run.begin; place < run.end; ++place) {
+          const std::string_view text = CellBlock::text(rowOf(entries[place]), field);
+          entries[place] = (SortEntry(textDigest(text, run.state)) << 32) | indexOf(entries[place]);
+        }
+        return true;
+    }
+    return true;
+  }
+
+  // The first fill, over every row of a block in order: a chunk at a time.
+  bool fillInPositionOrder(const Run& run, int field) {
+    SortEntry* entries = _entries.data();
+    const CellBlock& block = *_rows.block();
+    const auto end = static_cast<std::uint32_t>(run.end);
+    switch (run.phase) {
+      case Phase::KIND:
+        block.forEachRow(0, end, [&](std::uint32_t position, CellBlock::RowAt row) {
+          entries[position] = (SortEntry(CellBlock::kind(row, field) == BasicType::Kind::TEXT ? 1 : 0) << 32) | position;
+        });
+        return true;
+      case Phase::NUMBER: {
+        std::uint64_t smallest = ~std::uint64_t(0);
+        std::uint64_t largest = 0;
+        block.forEachRow(0, end, [&](std::uint32_t, CellBlock::RowAt row) {
+          const std::uint64_t key = numberKey(CellBlock::number(row, field));
+          smallest = std::min(smallest, key);
+          largest = std::max(largest, key);
+        });
+        const int spanBits = std::bit_width(largest - smallest);
+        const int shift = spanBits > 32 ? spanBits - 32 : 0;
+        block.forEachRow(0, end, [&](std::uint32_t position, CellBlock::RowAt row) {
+          const std::uint64_t key = numberKey(CellBlock::number(row, field));
+          entries[position] = (((key - smallest) >> shift) << 32) | position;
+        });
+        return shift == 0;
+      }
+      case Phase::TEXT:
+        block.forEachRow(0, end, [&](std::uint32_t position, CellBlock::RowAt row) {
+          entries[position] = (SortEntry(textDigest(CellBlock::text(row, field), run.state)) << 32) | position;
+        });
+        return true;
+    }
+    return true;
+  }
+
+  // Moves a text run past the bytes that all its texts share, in whole
+  // three-byte steps, stopping short of the end of the shortest text.
+  // Returns true when the texts are all the same, which settles the column.
+  bool skipSharedBytes(Run& run) const {
+    const int field = _rows.field(run.column);
+    const std::string_view first = CellBlock::text(rowOf(_entries[run.begin]), field);
+    std::size_t shared = first.size();
+    bool sameLength = true;
+    for (std::size_t place = run.begin + 1; place < run.end && (sameLength || shared > 0); ++place) {
+      const std::string_view text = CellBlock::text(rowOf(_entries[place]), field);
+      sameLength = sameLength && text.size() == first.size();
+      const std::size_t most = std::min(shared, text.size());
+      shared = static_cast<std::size_t>(
+          std::mismatch(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(most), text.begin()).first -
+          first.begin());
+    }
+    if (sameLength && shared == first.size()) return true;
+    if (shared == 0) return false;
+    // Each skipped step must have more than three bytes left in every text,
+    // so that its digest is the same for all of them.
+    run.state = std::max<std::uint32_t>(run.state, static_cast<std::uint32_t>((shared - 1) / 3));
+    return false;
+  }
+
+  void process(Run run) {
+    if (run.end - run.begin == 1) {
+      finishEqual(run.begin, run.end);
+      return;
+    }
+    if (run.end - run.begin <= kComparedRun) {
+      sortByComparing(run);
+      return;
+    }
+    const bool exact = fillDigests(run);
+    radixSortByKey(_entries.data() + run.begin, _entries.data() + run.end, 56);
+    const bool oneDigest = digestOf(_entries[run.begin]) == digestOf(_entries[run.end - 1]);
+    for (std::size_t begin = run.begin; begin < run.end;) {
+      std::size_t end = begin + 1;
+      const std::uint32_t digest = digestOf(_entries[begin]);
+      while (end < run.end && digestOf(_entries[end]) == digest) ++end;
+      next(run, begin, end, digest, exact, oneDigest);
+      begin = end;
+    }
+  }
+
+  // Queues what a run of equal digests is sorted by next.
+  void next(const Run& run, std::size_t begin, std::size_t end, std::uint32_t digest, bool exact, bool oneDigest) {
+    if (end - begin == 1) {
+      finishEqual(begin, end);
+      return;
+    }
+    Run following{begin, end, run.column, run.phase, 0};
+    switch (run.phase) {
+      case Phase::KIND:
+        following.phase = digest == 0 ? Phase::NUMBER : Phase::TEXT;
+        _work.push_back(following);
+        return;
+      case Phase::NUMBER:
+        if (!exact) {
+          _work.push_back(following);
+          return;
+        }
+        break;
+      case Phase::TEXT:
+        if ((digest & 0xff) == 4) {
+          following.state = run.state + 1;
+          if (!oneDigest || !skipSharedBytes(following)) {
+            _work.push_back(following);
+            return;
+          }
+        }
+        break;
+    }
+    // The column is settled: equal values throughout the run.
+    if (run.column + 1 == _rows.width()) {
+      finishEqual(begin, end);
+      return;
+    }
+    following.column = run.column + 1;
+    following.phase = firstPhase(following.column);
+    following.state = 0;
+    _work.push_back(following);
+  }
+
+  const RowList& _rows;
+  std::vector<SortEntry>& _entries;
+  std::vector<Run> _work;
+  // Whether the entries still stand in index order, as they start.
+  bool _inIndexOrder = true;
+};
+
 }  // namespace
 
-SortedPositions sortRowPositions(const std::vector<Row>& rows) {
-  if (rows.empty()) return SortedPositions();
-  bool numbersOnly = true;
-  bool textsOnly = true;
-  for (const Row& row : rows) {
-    if (row.getColCount() == 0) break;
-    (row.cells()[0].isNumber() ? textsOnly : numbersOnly) = false;
-  }
-  auto wideKey = [&](const Row& row) -> std::uint64_t {
-    if (row.getColCount() == 0) return 0;
-    const BasicType& cell = row.cells()[0];
-    if (numbersOnly) return static_cast<std::uint64_t>(cell.getNumber()) ^ (std::uint64_t(1) << 63);
-    if (textsOnly) return textKey(cell.getText());
-    return cell.isText() ? 1 : 0;
-  };
-  std::uint64_t smallest = ~std::uint64_t(0);
-  std::uint64_t largest = 0;
-  for (const Row& row : rows) {
-    const std::uint64_t key = wideKey(row);
-    smallest = std::min(smallest, key);
-    largest = std::max(largest, key);
-  }
-  const int spanBits = std::bit_width(largest - smallest);
-  const int shift = spanBits > 32 ? spanBits - 32 : 0;
+SortedPositions sortRowPositions(const RowList& rows) {
   std::vector<SortEntry> entries(rows.size());
-  for (std::size_t index = 0; index < rows.size(); ++index) {
-    const std::uint64_t digest = (wideKey(rows[index]) - smallest) >> shift;
-    entries[index] = (digest << 32) | index;
-  }
-  // Sorts by the digest, the high half: its top byte is at bit 56.
-  radixSortByKey(entries.data(), entries.data() + entries.size(), 56);
-  // Where the digest is a whole number, equal digests resume at the second cell.
-  const int tieFrom = numbersOnly && shift == 0 ? 1 : 0;
-  auto before = [&](SortEntry left, SortEntry right) {
-    const int order = Row::firstDifference(rows[positionOf(left)], rows[positionOf(right)], tieFrom).order;
-    if (order != 0) return order < 0;
-    return positionOf(left) < positionOf(right);
-  };
-  for (std::size_t runBegin = 0; runBegin < entries.size();) {
-    std::size_t runEnd = runBegin + 1;
-    while (runEnd < entries.size() && digestOf(entries[runEnd]) == digestOf(entries[runBegin])) ++runEnd;
-    if (runEnd - runBegin > 1) std::sort(entries.begin() + static_cast<long>(runBegin),
-                                         entries.begin() + static_cast<long>(runEnd), before);
-    runBegin = runEnd;
-  }
+  for (std::size_t index = 0; index < entries.size(); ++index) entries[index] = index;
+  Sorter(rows, entries).sort();
   return SortedPositions(std::move(entries));
 }

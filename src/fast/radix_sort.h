@@ -1,4 +1,4 @@
-// Sorting rows fast: a radix sort of row positions keyed on the first cell.
+// Sorting rows fast: a radix sort of row indexes, column after column.
 #pragma once
 
 #include <cstddef>
@@ -6,27 +6,28 @@
 #include <utility>
 #include <vector>
 
-#include "model/row.h"
+#include "model/row_list.h"
 
-// Positions of rows in sorted order, as the sort leaves them: each entry
-// keeps the sort key it was ordered by in its high half and the row's
-// position in its low half, so the order needs no second array.
+// Indexes of rows in sorted order, as the sort leaves them: each entry keeps
+// the row's index in its low half and, in its top bit, whether the row
+// equals the one before it, so neither needs a second array.
 class SortedPositions {
  public:
   SortedPositions() = default;
   explicit SortedPositions(std::vector<std::uint64_t> entries) : _entries(std::move(entries)) {}
 
   std::size_t size() const { return _entries.size(); }
-  // The row position at a place of the order.
+  // The row index at a place of the order.
   std::uint32_t operator[](std::size_t place) const { return static_cast<std::uint32_t>(_entries[place]); }
+  // Whether the row at a place holds the same values as the row before it.
+  bool repeatsPrevious(std::size_t place) const { return (_entries[place] >> 63) != 0; }
 
  private:
   std::vector<std::uint64_t> _entries;
 };
 
-// The positions of `rows` sorted by Row::firstDifference's order (position by
-// position, a number before a text, then the values), equal rows by
-// position, so the first of equal rows comes first. Where no column mixes
-// kinds this is the row order. All rows must have one width; at most 2^32
-// rows.
-SortedPositions sortRowPositions(const std::vector<Row>& rows);
+// The indexes of `rows` sorted by Row::firstDifference's order (position by
+// position, a number before a text, then the values), equal rows by index,
+// so the first of equal rows comes first. Where no column mixes kinds this
+// is the row order. At most 2^32 - 1 rows.
+SortedPositions sortRowPositions(const RowList& rows);

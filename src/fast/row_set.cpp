@@ -1,9 +1,9 @@
-// An open-addressing hash set of row positions.
+// An open-addressing hash set of row indexes.
 #include "fast/row_set.h"
 
 #include <algorithm>
 #include <bit>
-#include <functional>
+#include <cstring>
 #include <string_view>
 
 #include "fast/prefetch.h"
@@ -19,45 +19,91 @@ std::uint64_t mix(std::uint64_t value) {
   return value;
 }
 
-std::uint64_t hashRow(const Row& row) {
-  std::uint64_t hash = 0x9e3779b97f4a7c15ULL;
-  for (int position = 0; position < row.getColCount(); ++position) {
-    const BasicType& cell = row.cells()[position];
-    const std::uint64_t cellHash =
-        cell.isNumber() ? mix(static_cast<std::uint64_t>(cell.getNumber()))
-                        : std::hash<std::string_view>()(cell.getText()) ^ 0x5bd1e995ULL;
-    hash = mix(hash ^ cellHash) + static_cast<std::uint64_t>(position);
+// A hash of a text's bytes, eight at a time.
+std::uint64_t hashText(std::string_view text) {
+  std::uint64_t hash = 0x5bd1e995ULL ^ (text.size() * 0x9e3779b97f4a7c15ULL);
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    hash = mix(hash ^ word);
   }
-  return hash;
+  std::uint64_t tail = 0;
+  for (std::size_t shift = 0; at < text.size(); ++at, shift += 8) {
+    tail |= std::uint64_t(static_cast<unsigned char>(text[at])) << shift;
+  }
+  return mix(hash ^ tail);
 }
+
+// A slot holds the low half of its row's hash in its high half, so that a
+// grown table places it again without hashing the row anew, and most unequal
+// rows are told apart without fetching them.
+std::uint64_t fingerprint(std::uint64_t hash) { return hash << 32; }
 
 }  // namespace
 
-RowSet::RowSet(const std::vector<Row>& rows, std::size_t expectedRows) : _rows(rows) {
+namespace {
+const RowList& noRows() {
+  static const RowList none;
+  return none;
+}
+}  // namespace
+
+RowSet::RowSet(const RowList& rows, std::size_t expectedRows) : RowSet(rows, noRows(), expectedRows) {}
+
+RowSet::RowSet(const RowList& first, const RowList& second, std::size_t expectedRows)
+    : _first(first), _second(second) {
   const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, expectedRows * 2));
   _slots.assign(slots, 0);
   _mask = slots - 1;
 }
 
-namespace {
-std::uint64_t fingerprint(std::uint64_t hash) { return hash & 0xffffffff00000000ULL; }
-}  // namespace
+std::uint64_t RowSet::hash(const RowList& rows, std::size_t index) {
+  const CellBlock::RowAt row = rows.rowAt(index);
+  std::uint64_t hash = 0x9e3779b97f4a7c15ULL;
+  for (int column = 0; column < rows.width(); ++column) {
+    const int field = rows.field(column);
+    const std::uint64_t cellHash = CellBlock::kind(row, field) == BasicType::Kind::NUMBER
+                                       ? mix(static_cast<std::uint64_t>(CellBlock::number(row, field)))
+                                       : hashText(CellBlock::text(row, field));
+    hash = mix(hash ^ cellHash) + static_cast<std::uint64_t>(column);
+  }
+  return hash;
+}
 
-std::size_t RowSet::findSlot(const Row& row, std::uint64_t hash) const {
+const RowList& RowSet::listOf(std::uint32_t& index) const {
+  if (index < _first.size()) return _first;
+  index -= static_cast<std::uint32_t>(_first.size());
+  return _second;
+}
+
+
+bool RowSet::equal(std::uint32_t index, const RowList& rows, std::size_t otherIndex) const {
+  const RowList& own = listOf(index);
+  const CellBlock::RowAt ownRow = own.rowAt(index);
+  const CellBlock::RowAt otherRow = rows.rowAt(otherIndex);
+  for (int column = 0; column < own.width(); ++column) {
+    bool kindsDiffer = false;
+    if (CellBlock::compare(ownRow, own.field(column), otherRow, rows.field(column), kindsDiffer) != 0) return false;
+  }
+  return true;
+}
+
+std::size_t RowSet::findSlot(const RowList& rows, std::size_t index, std::uint64_t hash) const {
   std::size_t slot = hash & _mask;
   for (;; slot = (slot + 1) & _mask) {
     const std::uint64_t entry = _slots[slot];
     if (entry == 0) return slot;
     if ((entry & 0xffffffff00000000ULL) == fingerprint(hash) &&
-        Row::firstDifference(_rows[(entry & 0xffffffffULL) - 1], row).position < 0) {
+        equal(static_cast<std::uint32_t>((entry & 0xffffffffULL) - 1), rows, index)) {
       return slot;
     }
   }
 }
 
-void RowSet::prefetch(const Row& row) const { ::prefetch(&_slots[hashRow(row) & _mask]); }
+void RowSet::prefetch(std::uint64_t hash) const { ::prefetch(&_slots[hash & _mask]); }
 
-bool RowSet::insert(std::uint32_t index) {
+bool RowSet::insert(std::uint32_t index, std::uint64_t hash) {
   if ((_size + 1) * 2 > _slots.size()) {
     // Keep the table at most half full: rebuild it twice as large.
     std::vector<std::uint64_t> old(_slots.size() * 2, 0);
@@ -65,18 +111,20 @@ bool RowSet::insert(std::uint32_t index) {
     _mask = _slots.size() - 1;
     for (std::uint64_t entry : old) {
       if (entry == 0) continue;
-      std::size_t slot = hashRow(_rows[(entry & 0xffffffffULL) - 1]) & _mask;
+      std::size_t slot = (entry >> 32) & _mask;
       while (_slots[slot] != 0) slot = (slot + 1) & _mask;
       _slots[slot] = entry;
     }
   }
-  const Row& row = _rows[index];
-  const std::uint64_t hash = hashRow(row);
-  const std::size_t slot = findSlot(row, hash);
+  std::uint32_t local = index;
+  const RowList& rows = listOf(local);
+  const std::size_t slot = findSlot(rows, local, hash);
   if (_slots[slot] != 0) return false;
   _slots[slot] = fingerprint(hash) | (std::uint64_t(index) + 1);
   ++_size;
   return true;
 }
 
-bool RowSet::contains(const Row& row) const { return _slots[findSlot(row, hashRow(row))] != 0; }
+bool RowSet::contains(const RowList& rows, std::size_t index, std::uint64_t hash) const {
+  return _slots[findSlot(rows, index, hash)] != 0;
+}

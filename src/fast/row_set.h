@@ -5,32 +5,41 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/row.h"
+#include "model/row_list.h"
 
 // A set of rows of one width, by value: two rows are the same when
-// Row::firstDifference finds no difference. It holds positions in a row
-// sequence owned by the caller, which must keep each added position's row in
-// place while the set is used; the sequence may grow meanwhile. Starts empty
-// and grows as needed; `expectedRows` only sizes it up front.
+// Row::firstDifference finds no difference. It holds indexes into a
+// sequence of rows made of one or two lists read one after the other (the
+// rows of the first, then those of the second), which must outlive it.
+// Starts empty and grows as needed; `expectedRows` only sizes it up front.
+// Slots are placed by the low half of a row's hash: at most 2^32 of them.
 class RowSet {
  public:
-  RowSet(const std::vector<Row>& rows, std::size_t expectedRows);
-  // Adds position `index` of the sequence unless an equal row is there; true
-  // when it was added.
-  bool insert(std::uint32_t index);
-  // Whether a row equal to `row` was added.
-  bool contains(const Row& row) const;
-  // Starts fetching the slot that `row` hashes to, ahead of a call that
+  RowSet(const RowList& rows, std::size_t expectedRows);
+  RowSet(const RowList& first, const RowList& second, std::size_t expectedRows);
+
+  // The hash of a row of any list of the set's width.
+  static std::uint64_t hash(const RowList& rows, std::size_t index);
+
+  // Adds the row at `index` of the sequence, whose hash is `hash`, unless an
+  // equal row is there; true when it was added.
+  bool insert(std::uint32_t index, std::uint64_t hash);
+  // Whether a row equal to row `index` of `rows` (any list of the set's
+  // width) was added; `hash` is its hash.
+  bool contains(const RowList& rows, std::size_t index, std::uint64_t hash) const;
+  // Starts fetching the slot of a row with hash `hash`, ahead of a call that
   // looks it up.
-  void prefetch(const Row& row) const;
+  void prefetch(std::uint64_t hash) const;
 
  private:
-  std::size_t findSlot(const Row& row, std::uint64_t hash) const;
+  const RowList& listOf(std::uint32_t& index) const;
+  bool equal(std::uint32_t index, const RowList& rows, std::size_t otherIndex) const;
+  std::size_t findSlot(const RowList& rows, std::size_t index, std::uint64_t hash) const;
 
-  const std::vector<Row>& _rows;
-  // Each slot: the row's position plus one in the low half (0 is empty) and
-  // the top half of its hash in the high half, so most unequal rows are told
-  // apart without fetching them.
+  const RowList& _first;
+  const RowList& _second;
+  // Each slot: the row's index plus one in the low half (0 is empty) and
+  // the low half of its hash in the high half.
   std::vector<std::uint64_t> _slots;
   std::size_t _size = 0;
   std::size_t _mask;

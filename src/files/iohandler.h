@@ -3,11 +3,13 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "files/line_reader.h"
 #include "model/table.h"
+#include "model/text_arena.h"
 #include "query/output_order.h"
 
 class IOHandler {
@@ -25,6 +27,8 @@ class IOHandler {
   // up to an empty line or the end. `succ` is false, and the table a
   // placeholder, when the stream ended before a header line was complete.
   static Table read(LineReader& lines, bool& succ);
+  // The same, with the table's long texts going into `texts`.
+  static Table read(LineReader& lines, bool& succ, const std::shared_ptr<TextArena>& texts);
 
   // Writes a table: its header line, its distinct rows in ascending order,
   // then an empty line. Throws SCHEMA_ERROR (before writing anything) when a

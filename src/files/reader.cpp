@@ -13,18 +13,17 @@ namespace {
 // first; missing fields read as the number 0 and surplus fields are ignored.
 // A field that starts with a quote is a text without its first and last
 // characters; anything else is a number.
-void addRowLine(TableBuilder& table, std::string_view line) {
-  const int columns = table.schema().getColCount();
-  Row row = table.newRow(columns);
+void addRowLine(TableBuilder& table, int columns, std::string_view line) {
+  TableBuilder::NewCells cells = table.appendRow();
   std::size_t fieldBegin = 0;
   for (int colIndex = 0; colIndex < columns && fieldBegin <= line.size(); ++colIndex) {
     std::size_t fieldEnd = line.find(',', fieldBegin);
     if (fieldEnd == std::string_view::npos) fieldEnd = line.size();
     const std::string_view field = Helper::trim(line.substr(fieldBegin, fieldEnd - fieldBegin));
     if (!field.empty() && field.front() == '\'') {
-      row.setValue(colIndex, table.text(field.substr(1, field.size() < 2 ? 0 : field.size() - 2)));
+      cells.setText(colIndex, field.substr(1, field.size() < 2 ? 0 : field.size() - 2));
     } else {
-      row.setValue(colIndex, Number(Helper::parseNumber(field)));
+      cells.setNumber(colIndex, Helper::parseNumber(field));
     }
     fieldBegin = fieldEnd + 1;
   }
@@ -32,7 +31,9 @@ void addRowLine(TableBuilder& table, std::string_view line) {
 
 }  // namespace
 
-Table IOHandler::read(LineReader& lines, bool& succ) {
+Table IOHandler::read(LineReader& lines, bool& succ) { return read(lines, succ, std::make_shared<TextArena>()); }
+
+Table IOHandler::read(LineReader& lines, bool& succ, const std::shared_ptr<TextArena>& texts) {
   succ = false;
   std::string_view line;
   for (;;) {
@@ -40,13 +41,14 @@ Table IOHandler::read(LineReader& lines, bool& succ) {
     if (lines.next(line)) return Table::fallback();
     if (!line.empty()) break;
   }
-  TableBuilder table{Table(line)};
+  TableBuilder table(Table(line), texts);
+  const int columns = table.schema().getColCount();
   bool reachedEnd = false;
   while (!reachedEnd) {
     reachedEnd = lines.next(line);
     // A last row line without a line feed is still a row.
     if (line.empty()) break;
-    addRowLine(table, line);
+    addRowLine(table, columns, line);
   }
   succ = true;
   return table.finish();
@@ -58,9 +60,12 @@ std::vector<Table> IOHandler::readInput(std::istream& is, std::string& query) {
   bool reachedEnd = lines.next(line);
   query = std::string(line);
   std::vector<Table> tables;
+  // Every table's long texts go into one arena, which the results of the
+  // query then share.
+  const auto texts = std::make_shared<TextArena>();
   while (!reachedEnd) {
     bool succ = false;
-    Table table = read(lines, succ);
+    Table table = read(lines, succ, texts);
     if (succ) tables.push_back(std::move(table));
     reachedEnd = lines.ended();
   }

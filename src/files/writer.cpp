@@ -16,62 +16,72 @@ constexpr std::size_t kBlockSize = 1 << 20;
 class BlockWriter {
  public:
   explicit BlockWriter(std::ostream& os)
-      : _os(os), _block(std::make_unique_for_overwrite<char[]>(kBlockSize)), _size(kBlockSize), _used(0) {}
+      : _os(os), _block(std::make_unique_for_overwrite<char[]>(kBlockSize)), _size(kBlockSize) {
+    _cursor = _block.get();
+    _limit = _cursor + _size;
+  }
 
-  // Room for at least `bytes` more bytes, flushing the block first if needed.
+  // Room for at least `bytes` more bytes at cursor(), flushing the block
+  // first if needed.
   char* reserve(std::size_t bytes) {
-    if (_used + bytes > _size) {
+    if (static_cast<std::size_t>(_limit - _cursor) < bytes) {
       flush();
       if (bytes > _size) {
         _block = std::make_unique_for_overwrite<char[]>(bytes);
         _size = bytes;
+        _cursor = _block.get();
+        _limit = _cursor + _size;
       }
     }
-    return _block.get() + _used;
+    return _cursor;
   }
-  void commit(char* end) { _used = static_cast<std::size_t>(end - _block.get()); }
+  void commit(char* end) { _cursor = end; }
   void append(std::string_view text) {
     char* cursor = reserve(text.size());
     if (!text.empty()) std::memcpy(cursor, text.data(), text.size());
     commit(cursor + text.size());
   }
   void flush() {
-    _os.write(_block.get(), static_cast<std::streamsize>(_used));
+    _os.write(_block.get(), static_cast<std::streamsize>(_cursor - _block.get()));
     if (!_os) throw IOHandler::IOEXCEPTION;
-    _used = 0;
+    _cursor = _block.get();
   }
 
  private:
   std::ostream& _os;
   std::unique_ptr<char[]> _block;
   std::size_t _size;
-  std::size_t _used;
+  char* _cursor;
+  char* _limit;
 };
 
 // The longest a number can be written: a sign and 19 digits.
 constexpr std::size_t kNumberWidth = 20;
 
-// Writes one row line straight into the block.
-void writeRow(const Row& row, BlockWriter& out) {
-  std::size_t rowBytes = 1;
-  for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
-    const BasicType& cell = row.cells()[colIndex];
-    rowBytes += 1 + (cell.isNumber() ? kNumberWidth : cell.getText().size() + 2);
+// Writes one row line straight into the block: values separated by commas,
+// numbers in decimal, texts between quotes unescaped.
+void writeRow(const RowList& rows, const Row& row, BlockWriter& out) {
+  const CellBlock::RowAt at = rows.block()->row(row.blockPosition());
+  for (int colIndex = 0; colIndex < rows.width(); ++colIndex) {
+    const bool first = colIndex == 0;
+    CellBlock::visit(
+        at, rows.field(colIndex),
+        [&](std::int64_t number) {
+          char* cursor = out.reserve(kNumberWidth + 1);
+          if (!first) *cursor++ = ',';
+          out.commit(std::to_chars(cursor, cursor + kNumberWidth, number).ptr);
+        },
+        [&](std::string_view text) {
+          char* cursor = out.reserve(text.size() + 3);
+          if (!first) *cursor++ = ',';
+          *cursor++ = '\'';
+          CellBlock::copyBytes(cursor, text.data(), text.size());
+          cursor += text.size();
+          *cursor++ = '\'';
+          out.commit(cursor);
+        });
   }
-  char* cursor = out.reserve(rowBytes);
-  for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
-    if (colIndex > 0) *cursor++ = ',';
-    const BasicType& cell = row.cells()[colIndex];
-    if (cell.isNumber()) {
-      cursor = std::to_chars(cursor, cursor + kNumberWidth, cell.getNumber()).ptr;
-    } else {
-      const std::string_view text = cell.getText();
-      *cursor++ = '\'';
-      if (!text.empty()) std::memcpy(cursor, text.data(), text.size());
-      cursor += text.size();
-      *cursor++ = '\'';
-    }
-  }
+  char* cursor = out.reserve(1);
   *cursor++ = '\n';
   out.commit(cursor);
 }
@@ -95,7 +105,8 @@ void IOHandler::writeOrdered(const Table& table, const OutputOrder& order, std::
     out.append(schema.getColTypeName(colIndex));
   }
   out.append(")\n");
-  order.forEachDistinctRow(table.rows(), [&](const Row& row) { writeRow(row, out); });
+  const RowList& rows = table.rows();
+  order.forEachDistinctRow(rows, [&](const Row& row) { writeRow(rows, row, out); });
   out.append("\n");
   out.flush();
 }

@@ -3,10 +3,12 @@
 // callers that use the model as a whole.
 #pragma once
 
+#include "model/cell_block.h"
 #include "model/helper.h"
 #include "model/row.h"
+#include "model/row_list.h"
 #include "model/schema.h"
 #include "model/table.h"
 #include "model/table_builder.h"
+#include "model/text_arena.h"
 #include "model/types.h"
-#include "model/value_store.h"

@@ -22,6 +22,8 @@ class Schema {
   // type that begins with neither "int" nor "char", a column of more than two
   // words, or two columns of one name.
   explicit Schema(std::string_view columnList);
+  // A schema without columns.
+  Schema() = default;
 
   int getColCount() const { return static_cast<int>(_schemaField.size()); }
   // Name and type text of a column; SCHEMA_ERROR for an index out of range.
@@ -60,8 +62,5 @@ class Schema {
   static std::vector<int> pairColumns(const Schema& left, const Schema& right);
 
  private:
-  friend class Table;
-  Schema() = default;
-
   std::vector<SchemaField> _schemaField;
 };

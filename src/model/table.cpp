@@ -2,7 +2,6 @@
 #include "model/table.h"
 
 #include "model/helper.h"
-#include "model/value_store.h"
 
 Table::Table(std::string_view header) {
   const std::size_t open = header.find('(');
@@ -17,9 +16,14 @@ Table::Table(std::string_view header) {
 
 Table::Table(Schema schema, std::string name) : _schema(std::move(schema)), _name(std::move(name)) {}
 
-const Row& Table::getRow(long rowIndex) const {
-  if (rowIndex < 0 || static_cast<std::size_t>(rowIndex) >= _rows.size()) throw OUT_OF_RANGE;
-  return _rows[static_cast<std::size_t>(rowIndex)];
+Row Table::getRow(long rowIndex) const {
+  if (rowIndex < 0 || static_cast<std::size_t>(rowIndex) >= getRowCount()) throw OUT_OF_RANGE;
+  return rows()[static_cast<std::size_t>(rowIndex)];
+}
+
+const RowList& Table::noRows() {
+  static const RowList none;
+  return none;
 }
 
 void Table::setTableName(std::string_view name) { _name = std::string(Helper::trim(name)); }

@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "model/row.h"
+#include "model/row_list.h"
 #include "model/schema.h"
 
-class ValueStore;
-
 // A named table: a schema, rows in table order and a name. Tables are values:
-// copies share row cells (which never change) and own their schema and name.
-// A table keeps alive the storage of its rows; new tables with new rows are
-// made with a TableBuilder.
+// copies share their rows (which never change) and own their schema and
+// name. A table keeps alive the storage of its rows; new tables are made
+// with a TableBuilder, which also makes tables that share another's cells.
 class Table {
  public:
   enum Exception { OUT_OF_RANGE };
@@ -30,10 +29,11 @@ class Table {
   Table(Schema schema, std::string name);
 
   // The row at an index; OUT_OF_RANGE for an index outside the table.
-  const Row& getRow(long rowIndex) const;
-  std::size_t getRowCount() const { return _rows.size(); }
+  Row getRow(long rowIndex) const;
+  std::size_t getRowCount() const { return rows().size(); }
   std::size_t getColCount() const { return static_cast<std::size_t>(_schema.getColCount()); }
-  const std::vector<Row>& rows() const { return _rows; }
+  // The rows in table order; valid while this table or a copy of it lives.
+  const RowList& rows() const { return _rows != nullptr ? *_rows : noRows(); }
   const Schema& getSchema() const { return _schema; }
   void setSchema(const Schema& schema) { _schema = schema; }
   const std::string& getTableName() const { return _name; }
@@ -95,11 +95,10 @@ class Table {
  private:
   friend class TableBuilder;
   Table() = default;
+  static const RowList& noRows();
 
   Schema _schema;
-  std::vector<Row> _rows;
+  // Null for a table without rows.
+  std::shared_ptr<const RowList> _rows;
   std::string _name;
-  // The storage of the rows' cells and texts, shared with every table that
-  // holds rows or texts from it.
-  std::vector<std::shared_ptr<const ValueStore>> _stores;
 };

@@ -1,56 +1,246 @@
-// The one owner of row storage: stores are made, shared and compacted here
+// The one owner of row storage: blocks and arenas are made and shared here
 // and nowhere else.
 #include "model/table_builder.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace {
+constexpr std::size_t kScratchSlab = std::size_t(64) << 10;
+
+StagedCell zeroCell() {
+  StagedCell cell;
+  cell.number = 0;
+  cell.length = 0;
+  cell.kind = BasicType::Kind::NUMBER;
+  cell.byRef = false;
+  return cell;
+}
+
+std::shared_ptr<TextArena> arenaOf(std::initializer_list<const Table*> sources) {
+  for (const Table* source : sources) {
+    const CellBlock* block = source->rows().block();
+    if (block != nullptr && block->texts() != nullptr) return block->texts();
+  }
+  return nullptr;
+}
+}  // namespace
+
+const char* TableBuilder::Scratch::copy(std::string_view bytes) {
+  if (bytes.size() > kScratchSlab / 4) {
+    _large.push_back(std::make_unique_for_overwrite<char[]>(bytes.size()));
+    std::memcpy(_large.back().get(), bytes.data(), bytes.size());
+    return _large.back().get();
+  }
+  if (_slabs.empty() || bytes.size() > kScratchSlab - _used) {
+    if (!_slabs.empty()) ++_slab;
+    if (_slab == _slabs.size()) _slabs.push_back(std::make_unique_for_overwrite<char[]>(kScratchSlab));
+    _used = 0;
+  }
+  char* place = _slabs[_slab].get() + _used;
+  if (!bytes.empty()) std::memcpy(place, bytes.data(), bytes.size());
+  _used += bytes.size();
+  return place;
+}
+
+void TableBuilder::Scratch::clear() {
+  _large.clear();
+  _slab = 0;
+  _used = 0;
+}
 
 TableBuilder::TableBuilder(Schema schema, std::string name, std::initializer_list<const Table*> sources)
-    : _table(std::move(schema), std::move(name)) {
-  for (const Table* source : sources) share(*source);
+    : _table(std::move(schema), std::move(name)),
+      _width(static_cast<std::size_t>(_table._schema.getColCount())),
+      _texts(arenaOf(sources)) {}
+
+TableBuilder::TableBuilder(Table start, std::initializer_list<const Table*> sources)
+    : _table(std::move(start)), _width(static_cast<std::size_t>(_table._schema.getColCount())) {
+  if (_table._rows != nullptr) _shared = *_table._rows;
+  _texts = arenaOf(sources);
+  if (_texts == nullptr && _shared.block() != nullptr) _texts = _shared.block()->texts();
 }
 
-TableBuilder::TableBuilder(Table start, std::initializer_list<const Table*> sources) : _table(std::move(start)) {
-  for (const Table* source : sources) share(*source);
+TableBuilder::TableBuilder(Table start, std::shared_ptr<TextArena> texts)
+    : _table(std::move(start)), _width(static_cast<std::size_t>(_table._schema.getColCount())), _texts(std::move(texts)) {
+  if (_table._rows != nullptr) _shared = *_table._rows;
 }
 
-void TableBuilder::share(const Table& source) {
-  for (const auto& store : source._stores) {
-    if (std::find(_table._stores.begin(), _table._stores.end(), store) == _table._stores.end()) {
-      _table._stores.push_back(store);
+std::size_t TableBuilder::rowCount() const {
+  return _sharing ? _shared.size() : _block->rowCount() + _stagedRows;
+}
+
+void TableBuilder::hold(const std::shared_ptr<const CellBlock>& block) {
+  if (block == nullptr || (!_held.empty() && _held.back() == block)) return;
+  if (std::find(_held.begin(), _held.end(), block) == _held.end()) _held.push_back(block);
+}
+
+void TableBuilder::startOwnBlock() {
+  if (!_sharing) return;
+  _sharing = false;
+  if (_texts == nullptr && _shared.block() != nullptr) _texts = _shared.block()->texts();
+  _block = std::make_shared<CellBlock>(static_cast<int>(_width), _texts);
+  // The rows shared so far become rows of the new block.
+  const RowList shared = std::move(_shared);
+  _shared = RowList();
+  for (std::size_t index = 0; index < shared.size(); ++index) stageCopy(shared[index], 0);
+}
+
+void TableBuilder::packStaged() {
+  if (_stagedRows == 0) return;
+  _block->pack(_staged.get(), static_cast<std::uint32_t>(_stagedRows));
+  if (_texts == nullptr) _texts = _block->texts();
+  _stagedRows = 0;
+  _scratch.clear();
+  _held.clear();
+}
+
+StagedCell* TableBuilder::stageRow() {
+  startOwnBlock();
+  if (_stagedRows == _stagedCapacity) {
+    if (_stagedRows >= _block->rowsPerChunk()) {
+      packStaged();
+    } else {
+      // The buffer grows to a chunk's rows, so small tables stay small.
+      const std::size_t capacity = std::min<std::size_t>(std::max<std::size_t>(16, _stagedCapacity * 2),
+                                                         _block->rowsPerChunk());
+      auto grown = std::make_unique_for_overwrite<StagedCell[]>(capacity * _width);
+      if (_stagedRows != 0) std::memcpy(grown.get(), _staged.get(), _stagedRows * _width * sizeof(StagedCell));
+      _staged = std::move(grown);
+      _stagedCapacity = capacity;
+    }
+  }
+  if (_block->rowCount() + _stagedRows >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+  StagedCell* cells = _staged.get() + _stagedRows * _width;
+  for (std::size_t colIndex = 0; colIndex < _width; ++colIndex) cells[colIndex] = zeroCell();
+  ++_stagedRows;
+  return cells;
+}
+
+void TableBuilder::stageText(StagedCell& cell, std::string_view bytes) {
+  if (bytes.size() > StagedCell::kLongestText) throw std::bad_alloc();
+  cell.kind = BasicType::Kind::TEXT;
+  cell.text = _scratch.copy(bytes);
+  cell.length = static_cast<std::uint32_t>(bytes.size());
+  cell.byRef = false;
+}
+
+void TableBuilder::stageCopy(const Row& row, int firstColumn) {
+  // The row's cells go to the end of the last staged row, from firstColumn.
+  StagedCell* cells = firstColumn == 0 ? stageRow() : _staged.get() + (_stagedRows - 1) * _width;
+  const int width = row.getColCount();
+  if (row.list() != nullptr) {
+    const RowList& list = *row.list();
+    hold(list.sharedBlock());
+    const CellBlock::RowAt at = list.block()->row(row.blockPosition());
+    for (int colIndex = 0; colIndex < width; ++colIndex) {
+      cells[firstColumn + colIndex] = CellBlock::stage(at, list.field(colIndex), _texts.get());
+    }
+  } else {
+    for (int colIndex = 0; colIndex < width; ++colIndex) {
+      const BasicType value = row.getValue(colIndex);
+      StagedCell& cell = cells[firstColumn + colIndex];
+      if (value.isNumber()) {
+        cell.kind = BasicType::Kind::NUMBER;
+        cell.byRef = false;
+        cell.number = value.getNumber();
+      } else {
+        stageText(cell, value.getText());
+      }
     }
   }
 }
 
-void TableBuilder::createStore() {
-  _store = std::make_shared<ValueStore>();
-  _table._stores.push_back(_store);
+void TableBuilder::addRow(const Row& row) {
+  if (row.getColCount() != static_cast<int>(_width)) throw Schema::SCHEMA_ERROR;
+  if (_sharing && row.list() != nullptr) {
+    if (_shared.block() == nullptr) {
+      // The first row chooses the block and the columns to share.
+      _shared = row.list()->subset({});
+    }
+    if (_shared.sameView(*row.list())) {
+      if (_shared._allRows) {
+        // Whole-block lists record positions once they are added to.
+        std::vector<std::uint32_t> positions(_shared._count);
+        for (std::size_t index = 0; index < positions.size(); ++index) positions[index] = static_cast<std::uint32_t>(index);
+        _shared._positions = std::move(positions);
+        _shared._allRows = false;
+      }
+      _shared._positions.push_back(row.blockPosition());
+      ++_shared._count;
+      return;
+    }
+  }
+  stageCopy(row, 0);
+}
+
+void TableBuilder::addRows(const RowList& rows) {
+  for (std::size_t index = 0; index < rows.size(); ++index) addRow(rows[index]);
+}
+
+Row TableBuilder::newRow(int width) {
+  if (width != static_cast<int>(_width)) throw Schema::SCHEMA_ERROR;
+  stageRow();
+  return Row(nullptr, this, static_cast<std::uint32_t>(rowCount() - 1));
+}
+
+TableBuilder::NewCells TableBuilder::appendRow() { return NewCells(stageRow(), this); }
+
+void TableBuilder::addJoined(const Row& left, const Row& right) {
+  if (left.getColCount() + right.getColCount() != static_cast<int>(_width)) throw Schema::SCHEMA_ERROR;
+  stageCopy(left, 0);
+  stageCopy(right, left.getColCount());
 }
 
 void TableBuilder::dropNewRow() {
-  _store->dropLastRow(_table._rows.back());
-  _table._rows.pop_back();
+  assert(!_sharing && _stagedRows > 0);
+  if (!_sharing && _stagedRows > 0) --_stagedRows;
 }
 
-void TableBuilder::compactIfManyStores() {
-  // Results of results can come to rest on many stores; past a handful, one
-  // fresh store with just this table's cells keeps copies and lookups cheap,
-  // and lets the others go.
-  constexpr std::size_t kMostStores = 16;
-  if (_table._stores.size() <= kMostStores) return;
-  auto compacted = std::make_shared<ValueStore>();
-  for (Row& row : _table._rows) {
-    Row copy = compacted->newRow(row.getColCount());
-    for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
-      const BasicType& cell = row.cells()[colIndex];
-      copy.setValue(colIndex, cell.isText() ? compacted->text(cell.getText()) : cell);
-    }
-    row = copy;
+BasicType TableBuilder::text(std::string_view bytes) {
+  if (bytes.size() <= 8) return Text(bytes);
+  if (_texts == nullptr) _texts = std::make_shared<TextArena>();
+  return BasicType::viewOf(_texts->text(_texts->add(bytes)));
+}
+
+BasicType TableBuilder::valueAt(std::uint32_t position, int colIndex) const {
+  if (_sharing) return _shared[position].getValue(colIndex);
+  if (position < _block->rowCount()) return CellBlock::value(_block->row(position), colIndex);
+  const StagedCell& cell = _staged[(position - _block->rowCount()) * _width + static_cast<std::size_t>(colIndex)];
+  if (cell.kind == BasicType::Kind::NUMBER) return Number(cell.number);
+  return BasicType::viewOf(cell.byRef ? _texts->text(cell.ref) : std::string_view(cell.text, cell.length));
+}
+
+void TableBuilder::setValueAt(std::uint32_t position, int colIndex, const BasicType& value) {
+  // Only the rows not yet packed can be set: newRow's row until the next.
+  assert(!_sharing && position >= _block->rowCount());
+  if (_sharing || position < _block->rowCount()) return;
+  StagedCell& cell = _staged[(position - _block->rowCount()) * _width + static_cast<std::size_t>(colIndex)];
+  if (value.isNumber()) {
+    cell.kind = BasicType::Kind::NUMBER;
+    cell.byRef = false;
+    cell.number = value.getNumber();
+  } else {
+    stageText(cell, value.getText());
   }
-  _table._stores.assign(1, std::move(compacted));
 }
 
 Table TableBuilder::finish() {
-  compactIfManyStores();
-  _store.reset();
+  if (_sharing) {
+    _table._rows = _shared.empty() ? nullptr : std::make_shared<const RowList>(std::move(_shared));
+  } else {
+    packStaged();
+    _table._rows = _block->rowCount() == 0 ? nullptr : std::make_shared<const RowList>(std::move(_block));
+  }
+  _held.clear();
   return std::move(_table);
+}
+
+Table TableBuilder::share(Schema schema, std::string name, RowList rows) {
+  Table table(std::move(schema), std::move(name));
+  if (!rows.empty()) table._rows = std::make_shared<const RowList>(std::move(rows));
+  return table;
 }

@@ -2,73 +2,125 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "model/cell_block.h"
 #include "model/row.h"
+#include "model/row_list.h"
 #include "model/table.h"
+#include "model/text_arena.h"
 #include "model/types.h"
-#include "model/value_store.h"
 
 // Builds a table row by row and looks after the storage its rows need, so
-// that no one else ever does. Rows come from the source tables named when the
-// builder is made (shared as they are, or copied cell by cell into new rows
-// whose long texts keep viewing the sources' bytes) or are made anew with
-// newRow. The finished table keeps alive the storage of its sources and of
-// the rows made here; when it would come to rest on many stores (a result of
-// results), it copies its rows into one store of its own instead. Not
+// that no one else ever does. While every row added is a row of one block
+// seen through the same columns (the rows of one source table, say), the
+// table shares that block and records only which rows it holds. A new row
+// (newRow, addJoined), or a row seen otherwise, turns the builder to making
+// a block of its own: rows gather as staged cells and are packed a chunk at
+// a time, their long texts keeping their place in the sources' arena. Not
 // copyable.
 class TableBuilder {
  public:
-  // A table of `schema` named `name`, without rows yet, whose rows will come
-  // from `sources` and from newRow.
+  // A table of `schema` named `name`, without rows yet. Its long texts share
+  // the arena of the first source that has one (a run's tables all share the
+  // one their input was read into).
   TableBuilder(Schema schema, std::string name, std::initializer_list<const Table*> sources = {});
-  // A table that starts as `start` (its schema, name and rows), whose further
-  // rows will come from `start`, `sources` and newRow.
+  // A table that starts as `start` (its schema, name and rows).
   explicit TableBuilder(Table start, std::initializer_list<const Table*> sources = {});
+  // A table that starts as `start`, whose texts go into `texts`.
+  TableBuilder(Table start, std::shared_ptr<TextArena> texts);
   TableBuilder(const TableBuilder&) = delete;
   TableBuilder& operator=(const TableBuilder&) = delete;
 
   const Schema& schema() const { return _table._schema; }
-  void reserve(std::size_t rowCount) { _table._rows.reserve(rowCount); }
+  std::size_t rowCount() const;
 
-  // Appends a row of a source table, or of this builder.
-  void addRow(const Row& row) { _table._rows.push_back(row); }
-  void addRows(const std::vector<Row>& rows) { _table._rows.insert(_table._rows.end(), rows.begin(), rows.end()); }
-  // Appends a new row of `width` cells, each the number 0, and returns it to
-  // be filled (Row::setValue) before anything else reads it.
-  Row newRow(int width) {
-    const Row row = store().newRow(width);
-    _table._rows.push_back(row);
-    return row;
-  }
+  // Appends a row of another table (shared when it can be, copied
+  // otherwise); its width must be the schema's.
+  void addRow(const Row& row);
+  void addRows(const RowList& rows);
+  // Appends a new row of `width` (the schema's) cells, each the number 0,
+  // and returns it to be filled (Row::setValue) before the next row is made.
+  Row newRow(int width);
   // Appends a new row with the cells of `left` followed by those of `right`.
-  void addJoined(const Row& left, const Row& right) { _table._rows.push_back(Row::concat(left, right, store())); }
-  // Removes the last row, which newRow made, and gives its room back.
+  void addJoined(const Row& left, const Row& right);
+  // Removes the last row, which newRow made.
   void dropNewRow();
-  // A text cell for a new row, whose bytes are copied into this builder's
-  // storage.
-  BasicType text(std::string_view bytes) { return store().text(bytes); }
+  // A text value whose bytes are copied into the table's own storage, for
+  // the rows made here.
+  BasicType text(std::string_view bytes);
 
-  // The rows so far, to be reordered or thinned out in place. Only rows of
-  // the sources or of this builder may be put in.
-  std::vector<Row>& rows() { return _table._rows; }
+  // The cells of a new row, for a reader that fills many: each the number 0
+  // until set; valid until the next row is made.
+  class NewCells {
+   public:
+    void setNumber(int colIndex, std::int64_t value) {
+      StagedCell& cell = _cells[colIndex];
+      cell.kind = BasicType::Kind::NUMBER;
+      cell.byRef = false;
+      cell.number = value;
+    }
+    // Stores a copy of `bytes`.
+    void setText(int colIndex, std::string_view bytes) { _builder->stageText(_cells[colIndex], bytes); }
+
+   private:
+    friend class TableBuilder;
+    NewCells(StagedCell* cells, TableBuilder* builder) : _cells(cells), _builder(builder) {}
+    StagedCell* _cells;
+    TableBuilder* _builder;
+  };
+  NewCells appendRow();
 
   // The finished table. The builder is not to be used afterwards.
   Table finish();
 
+  // A table of `schema` named `name` whose rows are `rows`, shared with the
+  // tables they come from.
+  static Table share(Schema schema, std::string name, RowList rows);
+
  private:
-  ValueStore& store() {
-    if (_store == nullptr) createStore();
-    return *_store;
-  }
-  void createStore();
-  void share(const Table& source);
-  void compactIfManyStores();
+  friend class Row;
+  // Copies of texts set on new rows, until their chunk is packed; they never
+  // move meanwhile.
+  class Scratch {
+   public:
+    const char* copy(std::string_view bytes);
+    void clear();
+
+   private:
+    std::vector<std::unique_ptr<char[]>> _slabs;
+    std::vector<std::unique_ptr<char[]>> _large;
+    std::size_t _slab = 0;
+    std::size_t _used = 0;
+  };
+
+  void startOwnBlock();
+  StagedCell* stageRow();
+  void stageCopy(const Row& row, int firstColumn);
+  void stageText(StagedCell& cell, std::string_view bytes);
+  void hold(const std::shared_ptr<const CellBlock>& block);
+  void packStaged();
+  BasicType valueAt(std::uint32_t position, int colIndex) const;
+  void setValueAt(std::uint32_t position, int colIndex, const BasicType& value);
 
   Table _table;
-  std::shared_ptr<ValueStore> _store;
+  std::size_t _width;
+  // Sharing: the rows so far are these rows of a source block.
+  bool _sharing = true;
+  RowList _shared;
+  // Making a block: what is packed, and the rows after it.
+  std::shared_ptr<CellBlock> _block;
+  std::shared_ptr<TextArena> _texts;
+  // Rows not yet packed, row after row; room for _stagedCapacity rows.
+  std::unique_ptr<StagedCell[]> _staged;
+  std::size_t _stagedRows = 0;
+  std::size_t _stagedCapacity = 0;
+  Scratch _scratch;
+  // Blocks whose bytes staged cells view.
+  std::vector<std::shared_ptr<const CellBlock>> _held;
 };

@@ -125,14 +125,14 @@ Expression::Expression(std::string_view condition, const Schema& schema) {
   }
 }
 
-const BasicType& Expression::operandValue(const Node& node, const Row& row) const {
-  return node.column >= 0 ? row.cells()[node.column] : node.literal;
+BasicType Expression::operandValue(const Node& node, const Row& row) const {
+  return node.column >= 0 ? row.getValue(node.column) : node.literal;
 }
 
 bool Expression::compare(const Node& node, const Row& row) const {
   if (!node.comparable) throw PARSE_ERROR;
-  const BasicType& first = operandValue(_nodes[node.child1], row);
-  const BasicType& second = operandValue(_nodes[node.child2], row);
+  const BasicType first = operandValue(_nodes[node.child1], row);
+  const BasicType second = operandValue(_nodes[node.child2], row);
   // A number compared with a text is the condition's fault, not the data's.
   try {
     switch (node.ex) {

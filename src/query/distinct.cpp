@@ -1,29 +1,46 @@
 // Duplicate removal: of equal rows the first stays.
 #include "query/distinct.h"
 
-#include "fast/prefetch.h"
+#include <algorithm>
+
 #include "fast/radix_sort.h"
 #include "fast/row_set.h"
 #include "model/table.h"
 #include "model/table_builder.h"
 
-void removeDuplicates(std::vector<Row>& rows) {
-  if (rows.size() < 2) return;
-  if (Row::kindsUniform(rows)) {
-    // No number can meet a text, so a hash set decides every duplicate. Kept
-    // rows move down in place; the set refers to their new positions, which
-    // are written before the set looks at them.
-    RowSet seen(rows, rows.size());
-    std::size_t kept = 0;
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-      if (index + kAhead < rows.size()) seen.prefetch(rows[index + kAhead]);
-      rows[kept] = rows[index];
-      if (seen.insert(static_cast<std::uint32_t>(kept))) ++kept;
+std::vector<std::uint32_t> distinctIndexes(const RowList& first, const RowList& second) {
+  // No number can meet a text, so a hash set decides every duplicate. Hashes
+  // are made a few rows ahead, so that their slots can be fetched in time.
+  const std::size_t total = first.size() + second.size();
+  std::vector<std::uint32_t> kept;
+  // The set starts small: a projection onto a few values keeps only them.
+  RowSet seen(first, second, std::min<std::size_t>(total, 1024));
+  auto hashOf = [&](std::size_t index) {
+    return index < first.size() ? RowSet::hash(first, index) : RowSet::hash(second, index - first.size());
+  };
+  constexpr std::size_t kAhead = 8;
+  std::uint64_t hashes[2 * kAhead];
+  for (std::size_t index = 0; index < total && index < kAhead; ++index) hashes[index] = hashOf(index);
+  for (std::size_t index = 0; index < total; ++index) {
+    if (index + kAhead < total) {
+      const std::uint64_t ahead = hashOf(index + kAhead);
+      hashes[(index + kAhead) % (2 * kAhead)] = ahead;
+      seen.prefetch(ahead);
     }
-    rows.erase(rows.begin() + static_cast<long>(kept), rows.end());
-    return;
+    if (seen.insert(static_cast<std::uint32_t>(index), hashes[index % (2 * kAhead)])) {
+      kept.push_back(static_cast<std::uint32_t>(index));
+    }
   }
+  return kept;
+}
+
+std::vector<std::uint32_t> distinctIndexes(const RowList& rows) {
+  if (rows.size() < 2) {
+    std::vector<std::uint32_t> all(rows.size());
+    for (std::size_t index = 0; index < all.size(); ++index) all[index] = static_cast<std::uint32_t>(index);
+    return all;
+  }
+  if (rows.kindsUniform()) return distinctIndexes(rows, RowList());
   // Mixed kinds: a number beside a text after equal cells must fail whatever
   // the row order. Sorted with numbers before texts, every such pair meets as
   // neighbours, and equal rows stand together, the first of them first.
@@ -35,15 +52,15 @@ void removeDuplicates(std::vector<Row>& rows) {
     if (difference.kindsDiffer) throw BasicType::INVALID_TYPES;
     if (difference.position >= 0) keep[order[place]] = true;
   }
-  std::size_t kept = 0;
+  std::vector<std::uint32_t> kept;
   for (std::size_t index = 0; index < rows.size(); ++index) {
-    if (keep[index]) rows[kept++] = rows[index];
+    if (keep[index]) kept.push_back(static_cast<std::uint32_t>(index));
   }
-  rows.erase(rows.begin() + static_cast<long>(kept), rows.end());
+  return kept;
 }
 
 Table Table::distinct(const Table& table) {
-  TableBuilder result(table);
-  removeDuplicates(result.rows());
-  return result.finish();
+  const std::vector<std::uint32_t> kept = distinctIndexes(table.rows());
+  if (kept.size() == table.getRowCount()) return table;
+  return TableBuilder::share(table.getSchema(), table.getTableName(), table.rows().subset(kept));
 }

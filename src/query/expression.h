@@ -42,7 +42,7 @@ class Expression {
     int column;           // operand: column index, or -1 for the literal
     BasicType literal;
   };
-  const BasicType& operandValue(const Node& node, const Row& row) const;
+  BasicType operandValue(const Node& node, const Row& row) const;
   bool compare(const Node& node, const Row& row) const;
 
   std::vector<Node> _nodes;

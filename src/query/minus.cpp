@@ -2,14 +2,11 @@
 // the right operand, columns paired by name.
 #include <algorithm>
 #include <limits>
-#include <optional>
-#include <type_traits>
 
 #include "fast/radix_sort.h"
 #include "fast/row_set.h"
 #include "model/table.h"
 #include "model/table_builder.h"
-#include "query/column_order.h"
 #include "query/distinct.h"
 
 namespace {
@@ -17,11 +14,13 @@ namespace {
 // Whether column i of `left` and column i of `right` hold one and the same
 // kind in every row, so that no comparison between them can meet a number
 // beside a text.
-bool kindsAgree(const std::vector<Row>& left, const std::vector<Row>& right) {
-  if (!Row::kindsUniform(left) || !Row::kindsUniform(right)) return false;
-  if (left.empty() || right.empty()) return true;
-  for (int position = 0; position < left.front().getColCount(); ++position) {
-    if (left.front().cells()[position].kind() != right.front().cells()[position].kind()) return false;
+bool kindsAgree(const RowList& left, const RowList& right) {
+  for (int column = 0; column < left.width(); ++column) {
+    const bool leftNumbers = left.mayHoldNumbers(column);
+    const bool leftTexts = left.mayHoldTexts(column);
+    const bool rightNumbers = right.mayHoldNumbers(column);
+    const bool rightTexts = right.mayHoldTexts(column);
+    if ((leftNumbers || rightNumbers) && (leftTexts || rightTexts)) return false;
   }
   return true;
 }
@@ -56,52 +55,72 @@ class RangeMinimum {
 // left row, such a right row comes before the first equal one. Sorting the
 // right rows with kinds first makes both kinds of partner contiguous ranges,
 // narrowed one position at a time.
-std::vector<Row> subtractMixed(const std::vector<Row>& left, const std::vector<Row>& right) {
+std::vector<std::uint32_t> subtractMixed(const RowList& left, const std::vector<std::uint32_t>& candidates,
+                                         const RowList& right) {
   const SortedPositions rightOrder = sortRowPositions(right);
-  std::vector<std::uint32_t> order;
-  std::vector<Row> sorted;
-  order.reserve(rightOrder.size());
-  sorted.reserve(rightOrder.size());
-  for (std::size_t place = 0; place < rightOrder.size(); ++place) {
-    order.push_back(rightOrder[place]);
-    sorted.push_back(right[rightOrder[place]]);
-  }
-  const RangeMinimum firstIndex(order);
+  std::vector<std::uint32_t> sorted(rightOrder.size());
+  for (std::size_t place = 0; place < rightOrder.size(); ++place) sorted[place] = rightOrder[place];
+  const RangeMinimum firstIndex(sorted);
   constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-  std::vector<Row> kept;
-  for (const Row& row : left) {
+  std::vector<std::uint32_t> kept;
+  for (const std::uint32_t leftIndex : candidates) {
+    const CellBlock::RowAt leftRow = left.rowAt(leftIndex);
     std::size_t begin = 0;
     std::size_t end = sorted.size();
     std::uint32_t firstClash = kNone;
-    for (int position = 0; position < row.getColCount() && begin < end; ++position) {
-      const BasicType& cell = row.cells()[position];
-      auto cellAt = [&](const Row& other) -> const BasicType& { return other.cells()[position]; };
+    for (int position = 0; position < left.width() && begin < end; ++position) {
+      const int leftField = left.field(position);
+      const int rightField = right.field(position);
+      const bool leftIsNumber = CellBlock::kind(leftRow, leftField) == BasicType::Kind::NUMBER;
+      auto rightAt = [&](std::size_t place) { return right.rowAt(sorted[place]); };
       // Within [begin, end) numbers come before texts at this position.
-      const auto firstText = std::partition_point(
-          sorted.begin() + static_cast<long>(begin), sorted.begin() + static_cast<long>(end),
-          [&](const Row& other) { return cellAt(other).isNumber(); });
-      const std::size_t split = static_cast<std::size_t>(firstText - sorted.begin());
-      std::size_t sameBegin = cell.isNumber() ? begin : split;
-      std::size_t sameEnd = cell.isNumber() ? split : end;
-      const std::uint32_t clash =
-          cell.isNumber() ? firstIndex.over(split, end) : firstIndex.over(begin, split);
-      firstClash = std::min(firstClash, clash);
-      const auto equalRange = std::equal_range(
-          sorted.begin() + static_cast<long>(sameBegin), sorted.begin() + static_cast<long>(sameEnd),
-          cell, [&](const auto& lhs, const auto& rhs) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(lhs)>, Row>) {
-              return BasicType::compareSameKind(cellAt(lhs), rhs) < 0;
-            } else {
-              return BasicType::compareSameKind(lhs, cellAt(rhs)) < 0;
-            }
-          });
-      begin = static_cast<std::size_t>(equalRange.first - sorted.begin());
-      end = static_cast<std::size_t>(equalRange.second - sorted.begin());
+      std::size_t low = begin;
+      std::size_t high = end;
+      while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (CellBlock::kind(rightAt(middle), rightField) == BasicType::Kind::NUMBER) {
+          low = middle + 1;
+        } else {
+          high = middle;
+        }
+      }
+      const std::size_t split = low;
+      const std::size_t sameBegin = leftIsNumber ? begin : split;
+      const std::size_t sameEnd = leftIsNumber ? split : end;
+      firstClash = std::min(firstClash, leftIsNumber ? firstIndex.over(split, end) : firstIndex.over(begin, split));
+      // The right rows whose cell here equals the left row's: a range of the
+      // sorted rows, found by two binary searches.
+      auto order = [&](std::size_t place) {
+        bool kindsDiffer = false;
+        return CellBlock::compare(rightAt(place), rightField, leftRow, leftField, kindsDiffer);
+      };
+      low = sameBegin;
+      high = sameEnd;
+      while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (order(middle) < 0) {
+          low = middle + 1;
+        } else {
+          high = middle;
+        }
+      }
+      const std::size_t equalBegin = low;
+      high = sameEnd;
+      while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (order(middle) <= 0) {
+          low = middle + 1;
+        } else {
+          high = middle;
+        }
+      }
+      begin = equalBegin;
+      end = low;
     }
     const std::uint32_t firstEqual = firstIndex.over(begin, end);
     if (firstClash < firstEqual) throw BasicType::INVALID_TYPES;
-    if (firstEqual == kNone) kept.push_back(row);
+    if (firstEqual == kNone) kept.push_back(leftIndex);
   }
   return kept;
 }
@@ -111,34 +130,28 @@ std::vector<Row> subtractMixed(const std::vector<Row>& left, const std::vector<R
 Table Table::operator-(const Table& table) const {
   // The columns pair before any row is looked at.
   const std::vector<int> match = Schema::pairColumns(getSchema(), table.getSchema());
-  TableBuilder result(*this);
-  std::vector<Row>& rows = result.rows();
-  removeDuplicates(rows);
-  if (rows.empty() || table.rows().empty()) return result.finish();
-  // The right rows in the left column order; a table of their own while
-  // they are needed.
-  std::optional<Table> reordered;
-  if (!keepsColumnOrder(match)) {
-    TableBuilder inLeftOrder(getSchema(), std::string(), {&table});
-    addInColumnOrder(inLeftOrder, table.rows(), match);
-    reordered.emplace(inLeftOrder.finish());
-  }
-  const std::vector<Row>& right = reordered ? reordered->rows() : table.rows();
-  if (kindsAgree(rows, right)) {
-    constexpr std::size_t kAhead = 8;
-    RowSet subtrahend(right, right.size());
-    for (std::uint32_t index = 0; index < right.size(); ++index) {
-      if (index + kAhead < right.size()) subtrahend.prefetch(right[index + kAhead]);
-      subtrahend.insert(index);
+  const RowList& left = rows();
+  std::vector<std::uint32_t> kept = distinctIndexes(left);
+  if (!kept.empty() && !table.rows().empty()) {
+    // The right rows in the left column order, sharing their cells.
+    const RowList right = table.rows().withColumns(match);
+    if (kindsAgree(left, right)) {
+      RowSet subtrahend(right, right.size());
+      constexpr std::size_t kAhead = 8;
+      for (std::size_t index = 0; index < right.size(); ++index) {
+        if (index + kAhead < right.size()) subtrahend.prefetch(RowSet::hash(right, index + kAhead));
+        subtrahend.insert(static_cast<std::uint32_t>(index), RowSet::hash(right, index));
+      }
+      std::size_t held = 0;
+      for (std::size_t place = 0; place < kept.size(); ++place) {
+        if (place + kAhead < kept.size()) subtrahend.prefetch(RowSet::hash(left, kept[place + kAhead]));
+        if (!subtrahend.contains(left, kept[place], RowSet::hash(left, kept[place]))) kept[held++] = kept[place];
+      }
+      kept.resize(held);
+    } else {
+      kept = subtractMixed(left, kept, right);
     }
-    std::size_t kept = 0;
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-      if (index + kAhead < rows.size()) subtrahend.prefetch(rows[index + kAhead]);
-      if (!subtrahend.contains(rows[index])) rows[kept++] = rows[index];
-    }
-    rows.erase(rows.begin() + static_cast<long>(kept), rows.end());
-  } else {
-    rows = subtractMixed(rows, right);
   }
-  return result.finish();
+  if (kept.size() == left.size()) return *this;
+  return TableBuilder::share(getSchema(), getTableName(), left.subset(kept));
 }

@@ -6,21 +6,13 @@
 
 OutputOrder::OutputOrder(const Table& table) : _positions(sortRowPositions(table.rows())) {
   // Where no column mixes kinds nothing can clash.
-  const std::vector<Row>& rows = table.rows();
-  if (Row::kindsUniform(rows)) return;
+  const RowList& rows = table.rows();
+  if (rows.kindsUniform()) return;
   for (std::size_t place = 1; place < _positions.size(); ++place) {
     if (Row::firstDifference(rows[_positions[place - 1]], rows[_positions[place]]).kindsDiffer) {
       throw Schema::SCHEMA_ERROR;
     }
   }
-}
-
-bool OutputOrder::sameRows(const std::vector<Row>& rows, const std::vector<Row>& others) {
-  if (rows.size() != others.size()) return false;
-  for (std::size_t rowIndex = 0; rowIndex < rows.size(); ++rowIndex) {
-    if (rows[rowIndex].cells() != others[rowIndex].cells()) return false;
-  }
-  return true;
 }
 
 std::vector<Row> outputRows(const Table& table) {
@@ -31,8 +23,7 @@ std::vector<Row> outputRows(const Table& table) {
 
 Table Table::lexicorder(const Table& table) {
   const OutputOrder order(table);
-  TableBuilder result(table);
-  std::vector<Row>& rows = result.rows();
-  for (std::size_t place = 0; place < order.size(); ++place) rows[place] = table.rows()[order[place]];
-  return result.finish();
+  std::vector<std::uint32_t> sorted(order.size());
+  for (std::size_t place = 0; place < order.size(); ++place) sorted[place] = order[place];
+  return TableBuilder::share(table.getSchema(), table.getTableName(), table.rows().subset(sorted));
 }

@@ -5,7 +5,6 @@
 Table Table::operator*(const Table& table) const {
   if (!Schema::different(getSchema(), table.getSchema())) throw Schema::SCHEMA_ERROR;
   TableBuilder result(getSchema() + table.getSchema(), std::string(), {this, &table});
-  result.reserve(rows().size() * table.rows().size());
   for (const Row& leftRow : rows()) {
     for (const Row& rightRow : table.rows()) result.addJoined(leftRow, rightRow);
   }

@@ -4,16 +4,18 @@
 #include "query/expression.h"
 
 Table Table::select(const Table& table, std::string_view condition) {
-  TableBuilder result(table.getSchema(), std::string(), {&table});
+  const RowList& rows = table.rows();
   // A table without rows never looks at its condition, so even a malformed
   // one selects nothing without complaint.
-  if (table.rows().empty()) return result.finish();
+  if (rows.empty()) return TableBuilder::share(table.getSchema(), std::string(), RowList());
   // The condition is parsed once and bound to each row in turn; parsing does
   // not depend on the row, so a syntax error surfaces at the first row as it
   // would if each row parsed it anew.
   const Expression expression(condition, table.getSchema());
-  for (const Row& row : table.rows()) {
-    if (expression.evaluate(row)) result.addRow(row);
+  std::vector<std::uint32_t> kept;
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    if (expression.evaluate(rows[index])) kept.push_back(static_cast<std::uint32_t>(index));
   }
-  return result.finish();
+  // The result shares the operand's cells.
+  return TableBuilder::share(table.getSchema(), std::string(), rows.subset(kept));
 }

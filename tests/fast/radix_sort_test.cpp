@@ -1,7 +1,9 @@
 // The radix sort of row positions against std::stable_sort with a plain row
 // comparison, over a table of key layouts chosen to reach every path of the
-// sort: digests that are whole numbers or cut, equal digests, runs longer and
-// shorter than the insertion-sort cutoff, mixed kinds and repeats.
+// sort: digests that are whole numbers or cut, equal digests, texts that end
+// inside or at the edge of a three-byte step and texts that share long
+// prefixes, runs longer and shorter than the cutoffs, later columns settling
+// ties, mixed kinds, repeats, and tables of more than one chunk.
 #include "fast/radix_sort.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "model/value_store.h"
+#include "test_support.h"
 
 namespace {
 
@@ -47,17 +49,17 @@ bool plainLess(const PlainRow& left, const PlainRow& right) {
   return false;
 }
 
-std::vector<Row> makeRows(ValueStore& store, const std::vector<PlainRow>& plainRows) {
-  std::vector<Row> rows;
+// The rows as a table; texts are copied.
+Table makeTable(const std::vector<PlainRow>& plainRows, std::size_t width) {
+  std::vector<std::vector<BasicType>> values;
   for (const PlainRow& plain : plainRows) {
-    Row row = store.newRow(static_cast<int>(plain.size()));
-    for (std::size_t position = 0; position < plain.size(); ++position) {
-      const PlainCell& cell = plain[position];
-      row.setValue(static_cast<int>(position), cell.isText ? store.text(cell.bytes) : Number(cell.number));
+    std::vector<BasicType> cells;
+    for (const PlainCell& cell : plain) {
+      cells.push_back(cell.isText ? BasicType::viewOf(cell.bytes) : BasicType(Number(cell.number)));
     }
-    rows.push_back(row);
+    values.push_back(std::move(cells));
   }
-  return rows;
+  return testSupport::tableOfValues(values, width);
 }
 
 std::string randomBytes(std::mt19937_64& random, std::size_t length, const std::string& alphabet) {
@@ -125,27 +127,54 @@ TEST(RadixSort, AgreesWithStableSortOverKeyLayouts) {
        [](std::mt19937_64& random) {
          return PlainRow{number(static_cast<std::int64_t>(random() % 3)), text(random() % 2 == 0 ? "same" : "other")};
        }},
+      {"texts around three-byte steps, then a number",
+       [&](std::mt19937_64& random) {
+         return PlainRow{text(randomBytes(random, random() % 8, "ab")), number(static_cast<std::int64_t>(random() % 3))};
+       }},
+      {"long texts sharing one of two long prefixes",
+       [&](std::mt19937_64& random) {
+         return PlainRow{text(std::string(random() % 2 == 0 ? 95 : 96, 'p') + randomBytes(random, random() % 5, bytes))};
+       }},
+      {"three number columns, ties settled column after column",
+       [](std::mt19937_64& random) {
+         return PlainRow{number(static_cast<std::int64_t>(random() % 4)), number(static_cast<std::int64_t>(random() % 4)),
+                         number(static_cast<std::int64_t>(random() % 200))};
+       }},
+      {"texts then numbers and texts mixed in the last column",
+       [&](std::mt19937_64& random) {
+         return PlainRow{text(randomBytes(random, 1, "ab")),
+                         random() % 3 == 0 ? text(randomBytes(random, random() % 3, "xy"))
+                                           : number(static_cast<std::int64_t>(random() % 5) - 2)};
+       }},
       {"rows without cells", [](std::mt19937_64&) { return PlainRow{}; }},
   };
   // Sizes around the insertion-sort cutoff and well past it.
-  const std::vector<std::size_t> sizes = {0, 1, 2, 47, 48, 49, 300, 5000};
+  const std::vector<std::size_t> sizes = {0, 1, 2, 16, 17, 47, 48, 49, 300, 5000, 20000};
   std::mt19937_64 random(99);
   for (const Layout& layout : layouts) {
     for (std::size_t size : sizes) {
       std::vector<PlainRow> plainRows;
       for (std::size_t index = 0; index < size; ++index) plainRows.push_back(layout.row(random));
-      ValueStore store;
-      const std::vector<Row> rows = makeRows(store, plainRows);
+      const Table table = makeTable(plainRows, size == 0 ? 0 : plainRows.front().size());
 
       std::vector<std::uint32_t> expected(size);
       std::iota(expected.begin(), expected.end(), 0u);
       std::stable_sort(expected.begin(), expected.end(),
                        [&](std::uint32_t left, std::uint32_t right) { return plainLess(plainRows[left], plainRows[right]); });
 
-      const SortedPositions sorted = sortRowPositions(rows);
+      const SortedPositions sorted = sortRowPositions(table.rows());
       std::vector<std::uint32_t> actual;
-      for (std::size_t place = 0; place < sorted.size(); ++place) actual.push_back(sorted[place]);
+      std::vector<std::uint32_t> repeatsFound;
+      std::vector<std::uint32_t> repeatsExpected;
+      for (std::size_t place = 0; place < sorted.size(); ++place) {
+        actual.push_back(sorted[place]);
+        if (sorted.repeatsPrevious(place)) repeatsFound.push_back(static_cast<std::uint32_t>(place));
+        if (place > 0 && !plainLess(plainRows[expected[place - 1]], plainRows[expected[place]])) {
+          repeatsExpected.push_back(static_cast<std::uint32_t>(place));
+        }
+      }
       EXPECT_EQ(actual, expected) << layout.label << ", " << size << " rows";
+      EXPECT_EQ(repeatsFound, repeatsExpected) << layout.label << ", " << size << " rows: repeats";
     }
   }
 }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "model/value_store.h"
 #include "test_support.h"
 
 namespace {
@@ -14,7 +13,7 @@ namespace {
 using namespace testSupport;
 
 TEST(RowAccess, ValuesWithRangeChecks) {
-  ValueStore store;
+  RowMaker store;
   Row row = makeRow(store, {Number(3), Text("x")});
   EXPECT_EQ(row.getColCount(), 2);
   EXPECT_EQ(rowText(row), "3,'x'");
@@ -24,13 +23,10 @@ TEST(RowAccess, ValuesWithRangeChecks) {
   EXPECT_THROW(row.setValue(-1, Number(1)), Schema::Exception);
   const Row copy = row;
   EXPECT_EQ(rowText(copy), "3,'x'");
-  EXPECT_EQ(rowText(Row::concat(row, makeRow(store, {Text("y"), Number(-1)}), store)), "3,'x','y',-1")
-      << "concatenation keeps the left cells first";
-  EXPECT_EQ(rowText(store.newRow(2)), "0,0") << "fresh cells hold the number 0";
 }
 
 TEST(RowOrdering, LexicographicWithKindAndWidthChecks) {
-  ValueStore store;
+  RowMaker store;
   struct Case {
     const char* label;
     Row left;
@@ -46,7 +42,7 @@ TEST(RowOrdering, LexicographicWithKindAndWidthChecks) {
        "less"},
       {"identical rows", makeRow(store, {Number(1), Text("a")}), makeRow(store, {Number(1), Text("a")}),
        "not less"},
-      {"empty rows", store.newRow(0), store.newRow(0), "not less"},
+      {"empty rows", store.make({}), store.make({}), "not less"},
       {"different widths", makeRow(store, {Number(1)}), makeRow(store, {Number(1), Number(2)}), "SCHEMA_ERROR"},
       {"number beside text at the first difference", makeRow(store, {Number(1), Number(5)}),
        makeRow(store, {Number(1), Text("5")}), "SCHEMA_ERROR"},
@@ -60,7 +56,7 @@ TEST(RowOrdering, LexicographicWithKindAndWidthChecks) {
 }
 
 TEST(RowEquality, MatchesColumnsOneToOneByName) {
-  ValueStore store;
+  RowMaker store;
   const Schema ab("a int, b char");
   const Schema ba("b char, a int");
   const Row left = makeRow(store, {Number(1), Text("x")});
@@ -83,7 +79,7 @@ TEST(RowEquality, MatchesColumnsOneToOneByName) {
 }
 
 TEST(RowDifference, FirstPositionKindAndOrder) {
-  ValueStore store;
+  RowMaker store;
   struct Case {
     const char* label;
     Row left;
@@ -101,7 +97,7 @@ TEST(RowDifference, FirstPositionKindAndOrder) {
       {"a text after a number", makeRow(store, {Text("")}), makeRow(store, {Number(-5)}), 0, "0 differ 1"},
       {"reading from a later position", makeRow(store, {Number(1), Number(3)}), makeRow(store, {Number(2), Number(3)}),
        1, "-1 same 0"},
-      {"empty rows", store.newRow(0), store.newRow(0), 0, "-1 same 0"},
+      {"empty rows", store.make({}), store.make({}), 0, "-1 same 0"},
   };
   for (const Case& test : cases) {
     const Row::Difference difference = Row::firstDifference(test.left, test.right, test.from);
@@ -113,7 +109,7 @@ TEST(RowDifference, FirstPositionKindAndOrder) {
 }
 
 TEST(RowKinds, UniformWhenNoColumnMixesKinds) {
-  ValueStore store;
+  RowMaker store;
   EXPECT_TRUE(Row::kindsUniform({}));
   EXPECT_TRUE(Row::kindsUniform({makeRow(store, {Number(1), Text("a")}), makeRow(store, {Number(2), Text("")})}));
   EXPECT_FALSE(Row::kindsUniform({makeRow(store, {Number(1), Text("a")}), makeRow(store, {Number(2), Number(0)})}));

@@ -1,5 +1,5 @@
 // Making tables: rows shared with their sources, new rows, and the storage
-// that a finished table keeps alive or compacts.
+// that a finished table keeps alive.
 #include "model/table_builder.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
 
 using namespace testSupport;
 
-// Texts longer than eight bytes live in a store, not in their cell.
+// Texts that outlive the tables they were read into.
 const char* const kSources =
     "L(a char)\n'left text that is long'\n\n"
     "R(b char)\n'right text that is long'\n";
@@ -50,42 +50,51 @@ TEST(TableBuilder, NewRowsStartAsZerosAndDroppedRowsLeaveNoTrace) {
   EXPECT_EQ(describe(builder.finish()), "N(a int, b char, c int) [0,0,0] [0,0,0] [0,'kept',0]");
 }
 
-TEST(TableBuilder, StartsFromATableAndSharesItsRows) {
+TEST(TableBuilder, SharesTheRowsOfOneBlockAndCopiesOthers) {
   const std::vector<Table> sources = readTables(kSources);
-  TableBuilder builder(sources.at(0), {&sources.at(1)});
-  builder.addRows(sources.at(1).rows());
-  builder.rows().erase(builder.rows().begin());
-  const Table built = builder.finish();
-  EXPECT_EQ(describe(built), "L(a char) ['right text that is long']");
-  EXPECT_EQ(built.getRow(0).cells(), sources.at(1).getRow(0).cells()) << "rows are shared, not copied";
-  EXPECT_EQ(describe(sources.at(0)), "L(a char) ['left text that is long']") << "the start is a copy";
+  const Table& left = sources.at(0);
+  const Table& right = sources.at(1);
+
+  TableBuilder again(left);
+  again.addRows(left.rows());
+  const Table twice = again.finish();
+  EXPECT_EQ(describe(twice), "L(a char) ['left text that is long'] ['left text that is long']");
+  EXPECT_EQ(twice.rows().block(), left.rows().block()) << "rows of one block are shared, not copied";
+
+  TableBuilder mixed(left, {&right});
+  mixed.addRows(right.rows());
+  const Table both = mixed.finish();
+  EXPECT_EQ(describe(both), "L(a char) ['left text that is long'] ['right text that is long']");
+  EXPECT_NE(both.rows().block(), left.rows().block()) << "rows of two blocks go into one of the table's own";
+  EXPECT_EQ(describe(left), "L(a char) ['left text that is long']") << "the start is a copy";
 }
 
-TEST(TableBuilder, ManyStoresAreCompactedIntoOne) {
-  // Each table read has a store of its own; a table built from another one
-  // and one more source rests on one store more, up to a handful, and then
-  // its cells and texts are copied into one store of its own.
-  constexpr int kTables = 20;
-  std::string blocks;
-  for (int index = 0; index < kTables; ++index) {
-    blocks += "T(a char)\n'text number " + std::to_string(index) + "'\n\n";
+TEST(TableBuilder, CopiedRowsKeepTheirTextsInTheSourcesArena) {
+  // Texts of very different lengths in one column live in the arena, which
+  // the tables read from one input share; a copy refers to the same bytes.
+  const std::string longText(300, 'x');
+  const std::vector<Table> sources = readTables("A(a char, b int)\n'" + longText + "',1\n'',2\n\nB(c int)\n7\n");
+  const Table& texts = sources.at(0);
+  const Table& numbers = sources.at(1);
+  std::optional<Table> joined;
+  {
+    TableBuilder builder(Schema("a char, b int, c int"), "J", {&texts, &numbers});
+    for (const Row& row : texts.rows()) builder.addJoined(row, numbers.getRow(0));
+    joined.emplace(builder.finish());
   }
-  std::optional<std::vector<Table>> sources(readTables(blocks));
-  Table folded = sources->at(0);
-  for (int index = 1; index < kTables; ++index) {
-    TableBuilder step(folded, {&sources->at(index)});
-    step.addRows(sources->at(index).rows());
-    folded = step.finish();
-    const bool copied = folded.getRow(0).getValue(0).getText().data() !=
-                        sources->at(0).getRow(0).getValue(0).getText().data();
-    // 16 stores are kept as they are; the 17th source makes one.
-    EXPECT_EQ(copied, index + 1 > 16) << "after " << index + 1 << " sources";
-  }
-  sources.reset();
-  ASSERT_EQ(folded.getRowCount(), static_cast<std::size_t>(kTables));
-  for (int index = 0; index < kTables; ++index) {
-    EXPECT_EQ(folded.getRow(index).getValue(0).getText(), "text number " + std::to_string(index));
-  }
+  EXPECT_EQ(joined->getRow(0).getValue(0).getText().data(), texts.getRow(0).getValue(0).getText().data())
+      << "the long text is not copied";
+  EXPECT_EQ(describe(*joined), "J(a char, b int, c int) ['" + longText + "',1,7] ['',2,7]");
+}
+
+TEST(TableBuilder, RowsAreCheckedForWidth) {
+  const std::vector<Table> sources = readTables(kSources);
+  TableBuilder builder(Schema("a int, b int"), "W");
+  EXPECT_THROW(builder.newRow(3), Schema::Exception);
+  EXPECT_THROW(builder.addRow(sources.at(0).getRow(0)), Schema::Exception);
+  builder.addJoined(sources.at(0).getRow(0), sources.at(1).getRow(0));
+  EXPECT_EQ(describe(builder.finish()), "W(a int, b int) ['left text that is long','right text that is long']")
+      << "two one-column rows fill two columns, whatever their types";
 }
 
 }  // namespace

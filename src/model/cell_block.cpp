@@ -1,0 +1,179 @@
+// Packing rows into chunks, and the slabs the chunks live in.
+#include "model/cell_block.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+#include <new>
+
+namespace {
+
+// A builder gathers a chunk's rows as staged cells before packing them;
+// this bounds that buffer, and with it the size of a packed chunk.
+constexpr std::size_t kStagingBytes = std::size_t(512) << 10;
+constexpr int kMostRowsPerChunkShift = 16;
+// Slabs double up to this size (a larger piece gets a slab its size). A slab
+// is used up to its last chunk that fits; what is left is never touched, so
+// it takes no memory.
+constexpr std::size_t kLargestSlab = std::size_t(32) << 20;
+
+// Bytes needed for the numbers 0 to `span`.
+std::uint8_t bytesFor(std::uint64_t span) { return static_cast<std::uint8_t>((std::bit_width(span) + 7) / 8); }
+
+}  // namespace
+
+CellBlock::CellBlock(int width, std::shared_ptr<TextArena> texts)
+    : _width(width), _kindsSeen(static_cast<std::size_t>(width), 0), _texts(std::move(texts)) {
+  const std::size_t rowBytes = sizeof(StagedCell) * static_cast<std::size_t>(std::max(width, 1));
+  const std::size_t rows = std::max<std::size_t>(1, kStagingBytes / rowBytes);
+  _chunkShift = std::min(static_cast<int>(std::bit_width(rows)) - 1, kMostRowsPerChunkShift);
+  _chunkMask = (std::uint32_t(1) << _chunkShift) - 1;
+}
+
+char* CellBlock::allocate(std::size_t bytes) {
+  bytes = (bytes + 7) & ~std::size_t(7);
+  if (bytes > _slabLeft) {
+    const std::size_t size = std::max(_nextSlab, std::bit_ceil(bytes));
+    _slabs.push_back(std::make_unique_for_overwrite<char[]>(size));
+    _slabNext = _slabs.back().get();
+    _slabLeft = size;
+    _nextSlab = std::min(_nextSlab * 2, kLargestSlab);
+  }
+  char* piece = _slabNext;
+  _slabNext += bytes;
+  _slabLeft -= bytes;
+  return piece;
+}
+
+StagedCell CellBlock::stage(RowAt row, int field, const TextArena* texts) {
+  StagedCell cell;
+  cell.kind = kind(row, field);
+  cell.byRef = false;
+  cell.length = 0;
+  if (cell.kind == BasicType::Kind::NUMBER) {
+    cell.number = number(row, field);
+    return cell;
+  }
+  const FieldFormat& format = row.chunk->formats[field];
+  const std::string_view bytes = text(row, field);
+  cell.length = static_cast<std::uint32_t>(bytes.size());
+  if (format.encoding != FieldFormat::SHORT_TEXT && row.chunk->texts == texts) {
+    cell.byRef = true;
+    cell.ref = word(row.bytes + format.offset + (format.encoding == FieldFormat::MIXED ? 1 : 0));
+  } else {
+    cell.text = bytes.data();
+  }
+  return cell;
+}
+
+void CellBlock::pack(const StagedCell* cells, std::uint32_t rowCount) {
+  if (rowCount == 0) return;
+  if (rowCount > std::numeric_limits<std::uint32_t>::max() - _rowCount) throw std::bad_alloc();
+  const std::size_t width = static_cast<std::size_t>(_width);
+  const FieldFormat* formatsBefore = _formats.data();
+  _formats.resize(_formats.size() + width);
+  if (_formats.data() != formatsBefore) {
+    for (std::size_t chunk = 0; chunk < _chunks.size(); ++chunk) _chunks[chunk].formats = _formats.data() + chunk * width;
+  }
+  FieldFormat* formats = _formats.data() + _chunks.size() * width;
+  auto textOf = [&](const StagedCell& cell) {
+    return cell.byRef ? _texts->text(cell.ref) : std::string_view(cell.text, cell.length);
+  };
+  std::size_t stride = 0;
+  for (std::size_t field = 0; field < width; ++field) {
+    bool numbers = false;
+    bool texts = false;
+    std::int64_t smallest = std::numeric_limits<std::int64_t>::max();
+    std::int64_t largest = std::numeric_limits<std::int64_t>::min();
+    std::size_t longest = 0;
+    std::size_t bytesToStore = 0;
+    for (std::uint32_t rowIndex = 0; rowIndex < rowCount; ++rowIndex) {
+      const StagedCell& cell = cells[rowIndex * width + field];
+      if (cell.kind == BasicType::Kind::NUMBER) {
+        numbers = true;
+        smallest = std::min(smallest, cell.number);
+        largest = std::max(largest, cell.number);
+      } else {
+        texts = true;
+        longest = std::max<std::size_t>(longest, cell.length);
+        if (!cell.byRef) bytesToStore += cell.length;
+      }
+    }
+    FieldFormat& format = formats[field];
+    format.offset = static_cast<std::uint32_t>(stride);
+    format.width = 0;
+    format.mask = 0;
+    format.base = 0;
+    if (numbers && texts) {
+      format.encoding = FieldFormat::MIXED;
+      stride += 9;
+    } else if (numbers) {
+      format.encoding = FieldFormat::NUMBER;
+      format.width = bytesFor(static_cast<std::uint64_t>(largest) - static_cast<std::uint64_t>(smallest));
+      format.mask = format.width == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * format.width)) - 1;
+      format.base = smallest;
+      stride += format.width;
+    } else {
+      // Texts in the row when that costs little more than a reference and
+      // the bytes it would bring into the arena; no lookup is cheaper.
+      const std::size_t newBytesPerRow = bytesToStore / rowCount;
+      if (longest <= 255 && longest <= newBytesPerRow + 15) {
+        format.encoding = FieldFormat::SHORT_TEXT;
+        format.width = static_cast<std::uint8_t>(longest);
+        stride += 1 + longest;
+      } else {
+        format.encoding = FieldFormat::TEXT_REF;
+        stride += 8;
+      }
+    }
+    _kindsSeen[field] |= (numbers ? kSeenNumber : 0) | (texts ? kSeenText : 0);
+  }
+  if (stride > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+
+  char* rows = allocate(std::size_t(rowCount) * stride + 8);
+  auto storeRef = [&](char* at, const StagedCell& cell) {
+    if (cell.byRef) {
+      storeWord(at, cell.ref);
+      return;
+    }
+    if (_texts == nullptr) _texts = std::make_shared<TextArena>();
+    storeWord(at, _texts->add(std::string_view(cell.text, cell.length)));
+  };
+  for (std::uint32_t rowIndex = 0; rowIndex < rowCount; ++rowIndex) {
+    char* row = rows + std::size_t(rowIndex) * stride;
+    const StagedCell* rowCells = cells + std::size_t(rowIndex) * width;
+    // Fields are written in the order they lie; a number's 8-byte store
+    // runs into the next field (or the chunk's end), which is written after.
+    for (std::size_t field = 0; field < width; ++field) {
+      const FieldFormat& format = formats[field];
+      const StagedCell& cell = rowCells[field];
+      char* at = row + format.offset;
+      switch (format.encoding) {
+        case FieldFormat::NUMBER:
+          storeWord(at, static_cast<std::uint64_t>(cell.number) - static_cast<std::uint64_t>(format.base));
+          break;
+        case FieldFormat::SHORT_TEXT: {
+          const std::string_view bytes = textOf(cell);
+          *at = static_cast<char>(bytes.size());
+          copyBytes(at + 1, bytes.data(), bytes.size());
+          std::memset(at + 1 + bytes.size(), 0, format.width - bytes.size());
+          break;
+        }
+        case FieldFormat::TEXT_REF:
+          storeRef(at, cell);
+          break;
+        case FieldFormat::MIXED:
+          *at = static_cast<char>(cell.kind);
+          if (cell.kind == BasicType::Kind::NUMBER) {
+            storeWord(at + 1, static_cast<std::uint64_t>(cell.number));
+          } else {
+            storeRef(at + 1, cell);
+          }
+          break;
+      }
+    }
+  }
+  std::memset(rows + std::size_t(rowCount) * stride, 0, 8);
+  _chunks.push_back({rows, formats, _texts.get(), static_cast<std::uint32_t>(stride)});
+  _rowCount += rowCount;
+}
