@@ -6,6 +6,9 @@
 // into the Linux program only, and never into sanitized builds, whose own
 // allocator checks more than this one.
 #include <sys/mman.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdlib>
 #include <new>
@@ -13,6 +16,15 @@
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+#if defined(__GLIBC__)
+// Blocks from a quarter of a megabyte up are mapped on their own and given
+// back to the system when freed. By default the C library would raise that
+// bound after each such block and keep later ones on its heap, where freed
+// memory stays with the process: a query whose steps make and drop large
+// tables would then hold the sum of them rather than the most it uses at once.
+[[maybe_unused]] const bool kLargeBlocksGoBack = mallopt(M_MMAP_THRESHOLD, 256 << 10) == 1;
+#endif
 
 void* allocate(std::size_t size) {
   if (size >= kHugePage) {

@@ -71,6 +71,53 @@ void radixSortByKey(SortEntry* begin, SortEntry* end, int shift) {
   }
 }
 
+// Sorts a large range by digest, keeping equal digests in the order they
+// stand: a least-significant-digit radix sort in up to three passes of up to
+// 11 bits over the digest bits that vary, through `scratch` (as large as the
+// range). Each pass streams through the entries, which suits ranges far
+// larger than the caches better than dealing them in place.
+void streamSortByKey(SortEntry* begin, SortEntry* end, SortEntry* scratch) {
+  const std::size_t count = static_cast<std::size_t>(end - begin);
+  std::uint32_t low = ~std::uint32_t(0);
+  std::uint32_t high = 0;
+  for (const SortEntry* entry = begin; entry < end; ++entry) {
+    low = std::min(low, digestOf(*entry));
+    high = std::max(high, digestOf(*entry));
+  }
+  // Sorting by digest less the smallest sorts by digest.
+  const int bits = std::bit_width(high - low);
+  if (bits == 0) return;
+  const int passes = (bits + 10) / 11;
+  const int digitBits = (bits + passes - 1) / passes;
+  const std::uint32_t digitMask = (std::uint32_t(1) << digitBits) - 1;
+  std::vector<std::size_t> counts(std::size_t(passes) << digitBits, 0);
+  for (const SortEntry* entry = begin; entry < end; ++entry) {
+    const std::uint32_t key = digestOf(*entry) - low;
+    for (int pass = 0; pass < passes; ++pass) {
+      ++counts[(std::size_t(pass) << digitBits) + ((key >> (pass * digitBits)) & digitMask)];
+    }
+  }
+  SortEntry* from = begin;
+  SortEntry* to = scratch;
+  for (int pass = 0; pass < passes; ++pass) {
+    std::size_t* passCounts = counts.data() + (std::size_t(pass) << digitBits);
+    // A digit that is the same throughout sorts nothing.
+    if (passCounts[((digestOf(*from) - low) >> (pass * digitBits)) & digitMask] == count) continue;
+    std::size_t next = 0;
+    for (std::size_t digit = 0; digit <= digitMask; ++digit) {
+      const std::size_t digitCount = passCounts[digit];
+      passCounts[digit] = next;
+      next += digitCount;
+    }
+    for (std::size_t index = 0; index < count; ++index) {
+      const SortEntry entry = from[index];
+      to[passCounts[((digestOf(entry) - low) >> (pass * digitBits)) & digitMask]++] = entry;
+    }
+    std::swap(from, to);
+  }
+  if (from != begin) std::copy(from, from + count, begin);
+}
+
 // What a run of entries is being sorted by: a column, and within it the
 // kinds (where the column holds both), a number, or a text three bytes at a
 // time from `state` * 3.
@@ -122,8 +169,10 @@ class Sorter {
   }
 
  private:
-  // Runs this short are sorted by comparing their rows.
+  // Runs this short are sorted by comparing their rows; runs this long are
+  // sorted by digest in passes through a second array.
   static constexpr std::size_t kComparedRun = 16;
+  static constexpr std::size_t kStreamedRun = std::size_t(1) << 16;
 
   Phase firstPhase(int column) const {
     if (_rows.mayHoldNumbers(column) && _rows.mayHoldTexts(column)) return Phase::KIND;
@@ -289,7 +338,14 @@ class Sorter {
       return;
     }
     const bool exact = fillDigests(run);
-    radixSortByKey(_entries.data() + run.begin, _entries.data() + run.end, 56);
+    SortEntry* begin = _entries.data() + run.begin;
+    SortEntry* end = _entries.data() + run.end;
+    if (run.end - run.begin >= kStreamedRun) {
+      if (_scratch.size() < run.end - run.begin) _scratch.resize(run.end - run.begin);
+      streamSortByKey(begin, end, _scratch.data());
+    } else {
+      radixSortByKey(begin, end, 56);
+    }
     const bool oneDigest = digestOf(_entries[run.begin]) == digestOf(_entries[run.end - 1]);
     for (std::size_t begin = run.begin; begin < run.end;) {
       std::size_t end = begin + 1;
@@ -342,6 +398,7 @@ class Sorter {
   const RowList& _rows;
   std::vector<SortEntry>& _entries;
   std::vector<Run> _work;
+  std::vector<SortEntry> _scratch;
   // Whether the entries still stand in index order, as they start.
   bool _inIndexOrder = true;
 };

@@ -1,6 +1,8 @@
 // Row lists: views of a block's rows and columns.
 #include "model/row_list.h"
 
+#include <algorithm>
+
 RowList::RowList(std::shared_ptr<const CellBlock> block)
     : _block(std::move(block)),
       _count(_block != nullptr ? _block->rowCount() : 0),
@@ -11,6 +13,7 @@ RowList RowList::subset(const std::vector<std::uint32_t>& indexes) const {
   chosen._block = _block;
   chosen._columns = _columns;
   chosen._width = _width;
+  chosen._distinct = _distinct;
   chosen._allRows = false;
   chosen._count = indexes.size();
   chosen._positions.reserve(indexes.size());
@@ -28,6 +31,11 @@ RowList RowList::withColumns(const std::vector<int>& columns) const {
     identity = identity && seen._columns.back() == static_cast<int>(colIndex);
   }
   if (identity) seen._columns.clear();
+  // Seeing every column, in any order, keeps rows apart that were apart.
+  std::vector<int> fields = seen._columns;
+  std::sort(fields.begin(), fields.end());
+  const bool allColumns = seen._width == _width && std::adjacent_find(fields.begin(), fields.end()) == fields.end();
+  seen._distinct = _distinct && allColumns;
   return seen;
 }
 

@@ -41,6 +41,15 @@ class RowList {
   RowList subset(const std::vector<std::uint32_t>& indexes) const;
   // These rows through column `columns[i]` of this list as column i.
   RowList withColumns(const std::vector<int>& columns) const;
+
+  // Whether no two rows are known to hold equal values: set by whoever
+  // removed the duplicates, and kept by subsets and by reorderings of all
+  // the columns. A list without the mark may still hold distinct rows.
+  bool knownDistinct() const { return _distinct; }
+  RowList& markDistinct() {
+    _distinct = true;
+    return *this;
+  }
   // Whether `other` holds the very same rows: the same block, rows and
   // columns, in the same order (not merely equal values).
   bool sameRows(const RowList& other) const;
@@ -79,6 +88,7 @@ class RowList {
   // Empty when the columns are the block's fields in order.
   std::vector<int> _columns;
   int _width = 0;
+  bool _distinct = false;
 };
 
 // Walks a list's rows in order.

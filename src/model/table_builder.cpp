@@ -229,12 +229,15 @@ void TableBuilder::setValueAt(std::uint32_t position, int colIndex, const BasicT
 }
 
 Table TableBuilder::finish() {
+  RowList rows;
   if (_sharing) {
-    _table._rows = _shared.empty() ? nullptr : std::make_shared<const RowList>(std::move(_shared));
+    rows = std::move(_shared);
   } else {
     packStaged();
-    _table._rows = _block->rowCount() == 0 ? nullptr : std::make_shared<const RowList>(std::move(_block));
+    if (_block->rowCount() != 0) rows = RowList(std::move(_block));
   }
+  if (_distinct) rows.markDistinct();
+  _table._rows = rows.empty() ? nullptr : std::make_shared<const RowList>(std::move(rows));
   _held.clear();
   return std::move(_table);
 }

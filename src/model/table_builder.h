@@ -76,6 +76,9 @@ class TableBuilder {
   };
   NewCells appendRow();
 
+  // Notes that no two rows of the table hold equal values (see
+  // RowList::knownDistinct).
+  void markDistinct() { _distinct = true; }
   // The finished table. The builder is not to be used afterwards.
   Table finish();
 
@@ -121,6 +124,7 @@ class TableBuilder {
   std::size_t _stagedRows = 0;
   std::size_t _stagedCapacity = 0;
   Scratch _scratch;
+  bool _distinct = false;
   // Blocks whose bytes staged cells view.
   std::vector<std::shared_ptr<const CellBlock>> _held;
 };

@@ -35,7 +35,7 @@ std::vector<std::uint32_t> distinctIndexes(const RowList& first, const RowList& 
 }
 
 std::vector<std::uint32_t> distinctIndexes(const RowList& rows) {
-  if (rows.size() < 2) {
+  if (rows.size() < 2 || rows.knownDistinct()) {
     std::vector<std::uint32_t> all(rows.size());
     for (std::size_t index = 0; index < all.size(); ++index) all[index] = static_cast<std::uint32_t>(index);
     return all;
@@ -62,5 +62,5 @@ std::vector<std::uint32_t> distinctIndexes(const RowList& rows) {
 Table Table::distinct(const Table& table) {
   const std::vector<std::uint32_t> kept = distinctIndexes(table.rows());
   if (kept.size() == table.getRowCount()) return table;
-  return TableBuilder::share(table.getSchema(), table.getTableName(), table.rows().subset(kept));
+  return TableBuilder::share(table.getSchema(), table.getTableName(), table.rows().subset(kept).markDistinct());
 }

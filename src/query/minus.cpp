@@ -153,5 +153,5 @@ Table Table::operator-(const Table& table) const {
     }
   }
   if (kept.size() == left.size()) return *this;
-  return TableBuilder::share(getSchema(), getTableName(), left.subset(kept));
+  return TableBuilder::share(getSchema(), getTableName(), left.subset(kept).markDistinct());
 }

@@ -49,7 +49,7 @@ template <typename Visit>
 void OutputOrder::forEachDistinctRow(const RowList& rows, Visit&& visit) const {
   // Rows come in sorted order, scattered in memory: fetch each a few rows
   // ahead of its turn.
-  constexpr std::size_t kRowsAhead = 64;
+  constexpr std::size_t kRowsAhead = 16;
   const std::size_t count = size();
   for (std::size_t place = 0; place < count; ++place) {
     if (place + kRowsAhead < count) prefetch(rows.rowAt((*this)[place + kRowsAhead]).bytes);

@@ -30,5 +30,6 @@ Table Table::operator+(const Table& table) const {
   for (const std::uint32_t index : distinctIndexes(left, right)) {
     result.addRow(index < left.size() ? left[index] : right[index - left.size()]);
   }
+  result.markDistinct();
   return result.finish();
 }

@@ -148,11 +148,17 @@ TEST(RadixSort, AgreesWithStableSortOverKeyLayouts) {
        }},
       {"rows without cells", [](std::mt19937_64&) { return PlainRow{}; }},
   };
-  // Sizes around the insertion-sort cutoff and well past it.
+  // Sizes around the cutoffs for comparing and for insertion sort, past
+  // them, and past the one for sorting in passes (for the layouts whose
+  // first column decides most, so that large runs reach that sort).
   const std::vector<std::size_t> sizes = {0, 1, 2, 16, 17, 47, 48, 49, 300, 5000, 20000};
+  const std::vector<std::size_t> largeSizes = {65535, 70000};
   std::mt19937_64 random(99);
-  for (const Layout& layout : layouts) {
-    for (std::size_t size : sizes) {
+  for (std::size_t layoutIndex = 0; layoutIndex < layouts.size(); ++layoutIndex) {
+    const Layout& layout = layouts[layoutIndex];
+    std::vector<std::size_t> layoutSizes = sizes;
+    if (layoutIndex < 6 || layoutIndex == 8) layoutSizes.insert(layoutSizes.end(), largeSizes.begin(), largeSizes.end());
+    for (std::size_t size : layoutSizes) {
       std::vector<PlainRow> plainRows;
       for (std::size_t index = 0; index < size; ++index) plainRows.push_back(layout.row(random));
       const Table table = makeTable(plainRows, size == 0 ? 0 : plainRows.front().size());
