@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -144,6 +145,21 @@ std::uint32_t textDigest(std::string_view text, std::size_t step) {
   }
   const std::size_t left = text.size() > from ? text.size() - from : 0;
   return (digest << 8) | static_cast<std::uint32_t>(std::min<std::size_t>(left, 4));
+}
+
+// How many leading bytes two texts share, eight bytes at a time.
+std::size_t sharedPrefix(std::string_view left, std::string_view right) {
+  const std::size_t most = std::min(left.size(), right.size());
+  std::size_t at = 0;
+  for (; at + 8 <= most; at += 8) {
+    std::uint64_t leftWord;
+    std::uint64_t rightWord;
+    std::memcpy(&leftWord, left.data() + at, 8);
+    std::memcpy(&rightWord, right.data() + at, 8);
+    if (leftWord != rightWord) break;
+  }
+  while (at < most && left[at] == right[at]) ++at;
+  return at;
 }
 
 std::uint64_t numberKey(std::int64_t number) {
@@ -315,10 +331,7 @@ class Sorter {
     for (std::size_t place = run.begin + 1; place < run.end && (sameLength || shared > 0); ++place) {
       const std::string_view text = CellBlock::text(rowOf(_entries[place]), field);
       sameLength = sameLength && text.size() == first.size();
-      const std::size_t most = std::min(shared, text.size());
-      shared = static_cast<std::size_t>(
-          std::mismatch(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(most), text.begin()).first -
-          first.begin());
+      shared = sharedPrefix(first.substr(0, shared), text);
     }
     if (sameLength && shared == first.size()) return true;
     if (shared == 0) return false;

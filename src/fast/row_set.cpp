@@ -19,20 +19,46 @@ std::uint64_t mix(std::uint64_t value) {
   return value;
 }
 
-// A hash of a text's bytes, eight at a time.
+std::uint64_t load64(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, 8);
+  return word;
+}
+
+std::uint64_t load32(const char* at) {
+  std::uint32_t word;
+  std::memcpy(&word, at, 4);
+  return word;
+}
+
+// A hash of a text's bytes: two lanes of sixteen bytes at a time for long
+// texts, a couple of overlapping loads for short ones. Equal texts hash
+// alike on one machine; nothing else depends on the values.
 std::uint64_t hashText(std::string_view text) {
-  std::uint64_t hash = 0x5bd1e995ULL ^ (text.size() * 0x9e3779b97f4a7c15ULL);
-  std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + at, 8);
-    hash = mix(hash ^ word);
+  const char* bytes = text.data();
+  const std::size_t size = text.size();
+  std::uint64_t first = 0x9e3779b97f4a7c15ULL ^ size;
+  std::uint64_t second = 0xc2b2ae3d27d4eb4fULL;
+  if (size >= 16) {
+    auto step = [&](const char* at) {
+      first = std::rotl((first ^ load64(at)) * 0x87c37b91114253d5ULL, 29);
+      second = std::rotl((second ^ load64(at + 8)) * 0x4cf5ad432745937fULL, 31);
+    };
+    std::size_t at = 0;
+    for (; at + 16 <= size; at += 16) step(bytes + at);
+    if (at < size) step(bytes + size - 16);
+  } else if (size >= 8) {
+    first ^= load64(bytes);
+    second ^= load64(bytes + size - 8);
+  } else if (size >= 4) {
+    first ^= load32(bytes);
+    second ^= load32(bytes + size - 4);
+  } else if (size > 0) {
+    first ^= (std::uint64_t(static_cast<unsigned char>(bytes[0])) << 16) |
+             (std::uint64_t(static_cast<unsigned char>(bytes[size / 2])) << 8) |
+             static_cast<unsigned char>(bytes[size - 1]);
   }
-  std::uint64_t tail = 0;
-  for (std::size_t shift = 0; at < text.size(); ++at, shift += 8) {
-    tail |= std::uint64_t(static_cast<unsigned char>(text[at])) << shift;
-  }
-  return mix(hash ^ tail);
+  return mix(first ^ mix(second));
 }
 
 // A slot holds the low half of its row's hash in its high half, so that a

@@ -15,13 +15,16 @@ namespace {
 // characters; anything else is a number.
 void addRowLine(TableBuilder& table, int columns, std::string_view line) {
   TableBuilder::NewCells cells = table.appendRow();
+  // Texts are views of one copy of the line, which the table keeps until it
+  // has packed the row.
+  const std::string_view kept = table.keep(line);
   std::size_t fieldBegin = 0;
-  for (int colIndex = 0; colIndex < columns && fieldBegin <= line.size(); ++colIndex) {
-    std::size_t fieldEnd = line.find(',', fieldBegin);
-    if (fieldEnd == std::string_view::npos) fieldEnd = line.size();
-    const std::string_view field = Helper::trim(line.substr(fieldBegin, fieldEnd - fieldBegin));
+  for (int colIndex = 0; colIndex < columns && fieldBegin <= kept.size(); ++colIndex) {
+    std::size_t fieldEnd = kept.find(',', fieldBegin);
+    if (fieldEnd == std::string_view::npos) fieldEnd = kept.size();
+    const std::string_view field = Helper::trim(kept.substr(fieldBegin, fieldEnd - fieldBegin));
     if (!field.empty() && field.front() == '\'') {
-      cells.setText(colIndex, field.substr(1, field.size() < 2 ? 0 : field.size() - 2));
+      cells.setKeptText(colIndex, field.substr(1, field.size() < 2 ? 0 : field.size() - 2));
     } else {
       cells.setNumber(colIndex, Helper::parseNumber(field));
     }

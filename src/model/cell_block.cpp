@@ -156,7 +156,7 @@ void CellBlock::pack(const StagedCell* cells, std::uint32_t rowCount) {
           const std::string_view bytes = textOf(cell);
           *at = static_cast<char>(bytes.size());
           copyBytes(at + 1, bytes.data(), bytes.size());
-          std::memset(at + 1 + bytes.size(), 0, format.width - bytes.size());
+          if (bytes.size() < format.width) std::memset(at + 1 + bytes.size(), 0, format.width - bytes.size());
           break;
         }
         case FieldFormat::TEXT_REF:
@@ -174,6 +174,15 @@ void CellBlock::pack(const StagedCell* cells, std::uint32_t rowCount) {
     }
   }
   std::memset(rows + std::size_t(rowCount) * stride, 0, 8);
-  _chunks.push_back({rows, formats, _texts.get(), static_cast<std::uint32_t>(stride)});
+  std::size_t longestLine = 1;
+  for (std::size_t field = 0; field < width && longestLine != 0; ++field) {
+    switch (formats[field].encoding) {
+      case FieldFormat::NUMBER: longestLine += 21; break;
+      case FieldFormat::SHORT_TEXT: longestLine += 3 + formats[field].width; break;
+      default: longestLine = 0; break;
+    }
+  }
+  _chunks.push_back({rows, formats, _texts.get(), static_cast<std::uint32_t>(stride),
+                     static_cast<std::uint32_t>(longestLine)});
   _rowCount += rowCount;
 }

@@ -68,6 +68,10 @@ class CellBlock {
     const FieldFormat* formats;
     const TextArena* texts;
     std::uint32_t stride;
+    // The most bytes a row of the chunk takes written out as a row line
+    // (a sign and 19 digits a number, quotes and bytes a text, the commas
+    // and the line end); 0 when a field holds texts of any length.
+    std::uint32_t longestLine;
   };
   // A row of the block, found once and then read field by field.
   struct RowAt {

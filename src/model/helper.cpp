@@ -8,14 +8,6 @@ std::string Helper::trim(const std::string& str) {
   return std::string(trim(std::string_view(str)));
 }
 
-std::string_view Helper::trim(std::string_view str) {
-  std::size_t begin = 0;
-  std::size_t end = str.size();
-  while (begin < end && str[begin] == ' ') ++begin;
-  while (end > begin && str[end - 1] == ' ') --end;
-  return str.substr(begin, end - begin);
-}
-
 int Helper::countChar(std::string_view str, char ch) {
   int count = 0;
   for (char current : str) {
@@ -36,7 +28,7 @@ std::vector<std::string> Helper::split(std::string_view str, char separator) {
   return pieces;
 }
 
-std::int64_t Helper::parseNumber(std::string_view text) {
+std::int64_t Helper::parseAnyNumber(std::string_view text) {
   std::size_t position = 0;
   auto isSpace = [](char ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';

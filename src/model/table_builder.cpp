@@ -189,6 +189,11 @@ Row TableBuilder::newRow(int width) {
 
 TableBuilder::NewCells TableBuilder::appendRow() { return NewCells(stageRow(), this); }
 
+std::string_view TableBuilder::keep(std::string_view bytes) {
+  if (bytes.size() > StagedCell::kLongestText) throw std::bad_alloc();
+  return std::string_view(_scratch.copy(bytes), bytes.size());
+}
+
 void TableBuilder::addJoined(const Row& left, const Row& right) {
   if (left.getColCount() + right.getColCount() != static_cast<int>(_width)) throw Schema::SCHEMA_ERROR;
   stageCopy(left, 0);

@@ -67,6 +67,14 @@ class TableBuilder {
     }
     // Stores a copy of `bytes`.
     void setText(int colIndex, std::string_view bytes) { _builder->stageText(_cells[colIndex], bytes); }
+    // Stores `bytes`, which lie in what keep() returned for this row.
+    void setKeptText(int colIndex, std::string_view bytes) {
+      StagedCell& cell = _cells[colIndex];
+      cell.kind = BasicType::Kind::TEXT;
+      cell.byRef = false;
+      cell.text = bytes.data();
+      cell.length = static_cast<std::uint32_t>(bytes.size());
+    }
 
    private:
     friend class TableBuilder;
@@ -75,6 +83,10 @@ class TableBuilder {
     TableBuilder* _builder;
   };
   NewCells appendRow();
+  // A copy of `bytes` (a row line, say) that lasts until the row made last
+  // is packed, so that its texts can be stored without another copy. Make
+  // the row first: making one can pack the rows before it.
+  std::string_view keep(std::string_view bytes);
 
   // Notes that no two rows of the table hold equal values (see
   // RowList::knownDistinct).

@@ -1,6 +1,7 @@
 // The order tables are written in: rows ascending, each distinct row once.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -47,12 +48,20 @@ std::vector<Row> outputRows(const Table& table);
 
 template <typename Visit>
 void OutputOrder::forEachDistinctRow(const RowList& rows, Visit&& visit) const {
-  // Rows come in sorted order, scattered in memory: fetch each a few rows
-  // ahead of its turn.
+  // Rows come in sorted order, scattered in memory: fetch the start of each
+  // well ahead of its turn, and the rest of a long row shortly before.
   constexpr std::size_t kRowsAhead = 16;
+  constexpr std::size_t kWholeRowsAhead = 2;
+  constexpr std::size_t kLine = 64;
   const std::size_t count = size();
   for (std::size_t place = 0; place < count; ++place) {
     if (place + kRowsAhead < count) prefetch(rows.rowAt((*this)[place + kRowsAhead]).bytes);
+    if (place + kWholeRowsAhead < count) {
+      const CellBlock::RowAt soon = rows.rowAt((*this)[place + kWholeRowsAhead]);
+      for (std::size_t offset = kLine; offset < soon.chunk->stride + kLine; offset += kLine) {
+        prefetch(soon.bytes + std::min<std::size_t>(offset, soon.chunk->stride));
+      }
+    }
     if (repeatsPrevious(place)) continue;
     visit(rows[(*this)[place]]);
   }
