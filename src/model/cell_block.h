@@ -210,7 +210,10 @@ class CellBlock {
     } else if (count < 4) {
       for (std::size_t index = 0; index < count; ++index) to[index] = from[index];
     } else {
-      std::memcpy(to, from, count);
+      // Sixteen bytes at a time, the last sixteen overlapping.
+      std::size_t at = 0;
+      for (; at + 16 < count; at += 16) std::memcpy(to + at, from + at, 16);
+      std::memcpy(to + count - 16, from + count - 16, 16);
     }
   }
   // Writes `value` as 8 little-endian bytes at `at`.
