@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "fast/prefetch.h"
+
 namespace {
 
 // Sort entries are 64-bit: in the high half an order-keeping 32-bit digest of
@@ -189,6 +191,7 @@ class Sorter {
   // sorted by digest in passes through a second array.
   static constexpr std::size_t kComparedRun = 16;
   static constexpr std::size_t kStreamedRun = std::size_t(1) << 16;
+  static constexpr std::size_t kRowsAhead = 16;
 
   Phase firstPhase(int column) const {
     if (_rows.mayHoldNumbers(column) && _rows.mayHoldTexts(column)) return Phase::KIND;
@@ -225,6 +228,16 @@ class Sorter {
 
   void sortByComparing(const Run& run) {
     SortEntry* entries = _entries.data();
+    if (run.end - run.begin == 2) {
+      // Pairs are common (a row and its repeat): one comparison settles them.
+      SortEntry& first = entries[run.begin];
+      SortEntry& second = entries[run.begin + 1];
+      const int order = compareFrom(first, second, run.column);
+      if (order > 0 || (order == 0 && indexOf(first) > indexOf(second))) std::swap(first, second);
+      first = indexOf(first);
+      second = indexOf(second) | (order == 0 ? kRepeatFlag : 0);
+      return;
+    }
     for (std::size_t current = run.begin + 1; current < run.end; ++current) {
       const SortEntry moving = entries[current];
       std::size_t hole = current;
@@ -361,11 +374,27 @@ class Sorter {
     }
     const bool oneDigest = digestOf(_entries[run.begin]) == digestOf(_entries[run.end - 1]);
     for (std::size_t begin = run.begin; begin < run.end;) {
+      // Short runs are sorted as they come, so fetch the rows of those a
+      // little ahead.
+      const std::size_t ahead = begin + kRowsAhead;
+      if (ahead + 1 < run.end && digestOf(_entries[ahead]) == digestOf(_entries[ahead + 1])) {
+        prefetch(rowOf(_entries[ahead]).bytes);
+        prefetch(rowOf(_entries[ahead + 1]).bytes);
+      }
       std::size_t end = begin + 1;
       const std::uint32_t digest = digestOf(_entries[begin]);
       while (end < run.end && digestOf(_entries[end]) == digest) ++end;
       next(run, begin, end, digest, exact, oneDigest);
       begin = end;
+    }
+  }
+
+  // Sorts a run now when it is short, or queues it.
+  void dispatch(const Run& run) {
+    if (run.end - run.begin <= kComparedRun) {
+      process(run);
+    } else {
+      _work.push_back(run);
     }
   }
 
@@ -379,11 +408,11 @@ class Sorter {
     switch (run.phase) {
       case Phase::KIND:
         following.phase = digest == 0 ? Phase::NUMBER : Phase::TEXT;
-        _work.push_back(following);
+        dispatch(following);
         return;
       case Phase::NUMBER:
         if (!exact) {
-          _work.push_back(following);
+          dispatch(following);
           return;
         }
         break;
@@ -391,7 +420,7 @@ class Sorter {
         if ((digest & 0xff) == 4) {
           following.state = run.state + 1;
           if (!oneDigest || !skipSharedBytes(following)) {
-            _work.push_back(following);
+            dispatch(following);
             return;
           }
         }
@@ -405,7 +434,7 @@ class Sorter {
     following.column = run.column + 1;
     following.phase = firstPhase(following.column);
     following.state = 0;
-    _work.push_back(following);
+    dispatch(following);
   }
 
   const RowList& _rows;

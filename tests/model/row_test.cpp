@@ -13,8 +13,8 @@ namespace {
 using namespace testSupport;
 
 TEST(RowAccess, ValuesWithRangeChecks) {
-  RowMaker store;
-  Row row = makeRow(store, {Number(3), Text("x")});
+  RowMaker maker;
+  Row row = makeRow(maker, {Number(3), Text("x")});
   EXPECT_EQ(row.getColCount(), 2);
   EXPECT_EQ(rowText(row), "3,'x'");
   EXPECT_THROW(row.getValue(-1), Schema::Exception);
@@ -26,7 +26,7 @@ TEST(RowAccess, ValuesWithRangeChecks) {
 }
 
 TEST(RowOrdering, LexicographicWithKindAndWidthChecks) {
-  RowMaker store;
+  RowMaker maker;
   struct Case {
     const char* label;
     Row left;
@@ -34,20 +34,20 @@ TEST(RowOrdering, LexicographicWithKindAndWidthChecks) {
     std::string expected;  // "less", "not less" or a failure
   };
   const std::vector<Case> cases = {
-      {"same number, then 'b' against 'a'", makeRow(store, {Number(1), Text("b")}),
-       makeRow(store, {Number(1), Text("a")}), "not less"},
-      {"same number, then 'a' against 'b'", makeRow(store, {Number(1), Text("a")}),
-       makeRow(store, {Number(1), Text("b")}), "less"},
-      {"first position decides", makeRow(store, {Number(1), Text("z")}), makeRow(store, {Number(2), Text("a")}),
+      {"same number, then 'b' against 'a'", makeRow(maker, {Number(1), Text("b")}),
+       makeRow(maker, {Number(1), Text("a")}), "not less"},
+      {"same number, then 'a' against 'b'", makeRow(maker, {Number(1), Text("a")}),
+       makeRow(maker, {Number(1), Text("b")}), "less"},
+      {"first position decides", makeRow(maker, {Number(1), Text("z")}), makeRow(maker, {Number(2), Text("a")}),
        "less"},
-      {"identical rows", makeRow(store, {Number(1), Text("a")}), makeRow(store, {Number(1), Text("a")}),
+      {"identical rows", makeRow(maker, {Number(1), Text("a")}), makeRow(maker, {Number(1), Text("a")}),
        "not less"},
-      {"empty rows", store.make({}), store.make({}), "not less"},
-      {"different widths", makeRow(store, {Number(1)}), makeRow(store, {Number(1), Number(2)}), "SCHEMA_ERROR"},
-      {"number beside text at the first difference", makeRow(store, {Number(1), Number(5)}),
-       makeRow(store, {Number(1), Text("5")}), "SCHEMA_ERROR"},
-      {"kinds differ only behind a difference", makeRow(store, {Number(1), Number(5)}),
-       makeRow(store, {Number(2), Text("5")}), "less"},
+      {"empty rows", maker.make({}), maker.make({}), "not less"},
+      {"different widths", makeRow(maker, {Number(1)}), makeRow(maker, {Number(1), Number(2)}), "SCHEMA_ERROR"},
+      {"number beside text at the first difference", makeRow(maker, {Number(1), Number(5)}),
+       makeRow(maker, {Number(1), Text("5")}), "SCHEMA_ERROR"},
+      {"kinds differ only behind a difference", makeRow(maker, {Number(1), Number(5)}),
+       makeRow(maker, {Number(2), Text("5")}), "less"},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(outcome([&] { return std::string(test.left < test.right ? "less" : "not less"); }), test.expected)
@@ -56,30 +56,30 @@ TEST(RowOrdering, LexicographicWithKindAndWidthChecks) {
 }
 
 TEST(RowEquality, MatchesColumnsOneToOneByName) {
-  RowMaker store;
+  RowMaker maker;
   const Schema ab("a int, b char");
   const Schema ba("b char, a int");
-  const Row left = makeRow(store, {Number(1), Text("x")});
-  EXPECT_TRUE(Row::equals(left, makeRow(store, {Number(1), Text("x")}), ab, ab));
-  EXPECT_FALSE(Row::equals(left, makeRow(store, {Number(1), Text("y")}), ab, ab));
-  EXPECT_TRUE(Row::equals(left, makeRow(store, {Text("x"), Number(1)}), ab, ba)) << "columns by name";
+  const Row left = makeRow(maker, {Number(1), Text("x")});
+  EXPECT_TRUE(Row::equals(left, makeRow(maker, {Number(1), Text("x")}), ab, ab));
+  EXPECT_FALSE(Row::equals(left, makeRow(maker, {Number(1), Text("y")}), ab, ab));
+  EXPECT_TRUE(Row::equals(left, makeRow(maker, {Text("x"), Number(1)}), ab, ba)) << "columns by name";
   EXPECT_THROW(Row::equals(left, left, ab, Schema("a int, b int")), Schema::Exception) << "unequal schemas";
-  EXPECT_THROW(Row::equals(left, makeRow(store, {Text("1"), Text("x")}), ab, ab), BasicType::Exception)
+  EXPECT_THROW(Row::equals(left, makeRow(maker, {Text("1"), Text("x")}), ab, ab), BasicType::Exception)
       << "number beside text before any difference";
-  EXPECT_FALSE(Row::equals(left, makeRow(store, {Number(2), Number(7)}), ab, ab))
+  EXPECT_FALSE(Row::equals(left, makeRow(maker, {Number(2), Number(7)}), ab, ab))
       << "the first difference ends the comparison before the kinds clash";
 
   Schema twice("p int, q int");
   twice.setColName(1, "p");
-  EXPECT_FALSE(Row::equals(makeRow(store, {Number(1), Number(1)}), makeRow(store, {Number(1), Number(5)}),
+  EXPECT_FALSE(Row::equals(makeRow(maker, {Number(1), Number(1)}), makeRow(maker, {Number(1), Number(5)}),
                            twice, twice))
       << "each of two columns of one name compares with a partner of its own";
-  EXPECT_TRUE(Row::equals(makeRow(store, {Number(1), Number(5)}), makeRow(store, {Number(1), Number(5)}),
+  EXPECT_TRUE(Row::equals(makeRow(maker, {Number(1), Number(5)}), makeRow(maker, {Number(1), Number(5)}),
                           twice, twice));
 }
 
 TEST(RowDifference, FirstPositionKindAndOrder) {
-  RowMaker store;
+  RowMaker maker;
   struct Case {
     const char* label;
     Row left;
@@ -88,16 +88,16 @@ TEST(RowDifference, FirstPositionKindAndOrder) {
     std::string expected;  // "position kinds order"
   };
   const std::vector<Case> cases = {
-      {"equal rows", makeRow(store, {Number(1), Text("a")}), makeRow(store, {Number(1), Text("a")}), 0, "-1 same 0"},
-      {"number decides", makeRow(store, {Number(1), Text("z")}), makeRow(store, {Number(2), Text("a")}), 0,
+      {"equal rows", makeRow(maker, {Number(1), Text("a")}), makeRow(maker, {Number(1), Text("a")}), 0, "-1 same 0"},
+      {"number decides", makeRow(maker, {Number(1), Text("z")}), makeRow(maker, {Number(2), Text("a")}), 0,
        "0 same -1"},
-      {"text decides by bytes", makeRow(store, {Number(1), Text("b")}), makeRow(store, {Number(1), Text("B")}), 0,
+      {"text decides by bytes", makeRow(maker, {Number(1), Text("b")}), makeRow(maker, {Number(1), Text("B")}), 0,
        "1 same 1"},
-      {"a number before a text", makeRow(store, {Number(9)}), makeRow(store, {Text("0")}), 0, "0 differ -1"},
-      {"a text after a number", makeRow(store, {Text("")}), makeRow(store, {Number(-5)}), 0, "0 differ 1"},
-      {"reading from a later position", makeRow(store, {Number(1), Number(3)}), makeRow(store, {Number(2), Number(3)}),
+      {"a number before a text", makeRow(maker, {Number(9)}), makeRow(maker, {Text("0")}), 0, "0 differ -1"},
+      {"a text after a number", makeRow(maker, {Text("")}), makeRow(maker, {Number(-5)}), 0, "0 differ 1"},
+      {"reading from a later position", makeRow(maker, {Number(1), Number(3)}), makeRow(maker, {Number(2), Number(3)}),
        1, "-1 same 0"},
-      {"empty rows", store.make({}), store.make({}), 0, "-1 same 0"},
+      {"empty rows", maker.make({}), maker.make({}), 0, "-1 same 0"},
   };
   for (const Case& test : cases) {
     const Row::Difference difference = Row::firstDifference(test.left, test.right, test.from);
@@ -109,10 +109,10 @@ TEST(RowDifference, FirstPositionKindAndOrder) {
 }
 
 TEST(RowKinds, UniformWhenNoColumnMixesKinds) {
-  RowMaker store;
+  RowMaker maker;
   EXPECT_TRUE(Row::kindsUniform({}));
-  EXPECT_TRUE(Row::kindsUniform({makeRow(store, {Number(1), Text("a")}), makeRow(store, {Number(2), Text("")})}));
-  EXPECT_FALSE(Row::kindsUniform({makeRow(store, {Number(1), Text("a")}), makeRow(store, {Number(2), Number(0)})}));
+  EXPECT_TRUE(Row::kindsUniform({makeRow(maker, {Number(1), Text("a")}), makeRow(maker, {Number(2), Text("")})}));
+  EXPECT_FALSE(Row::kindsUniform({makeRow(maker, {Number(1), Text("a")}), makeRow(maker, {Number(2), Number(0)})}));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST(TableBuilder, RowsOutliveTheirSources) {
     swapped.setValue(1, left.getRow(0).getValue(0));
     built.emplace(builder.finish());
   }
-  // The sources are gone; their stores live on in the built table.
+  // The sources are gone; their storage lives on in the built table.
   EXPECT_EQ(describe(*built), "J(a char, b char) ['left text that is long','right text that is long'] "
                               "['right text that is long','left text that is long']");
 }
