@@ -88,10 +88,10 @@ std::uint64_t RowSet::hash(const RowList& rows, std::size_t index) {
   const CellBlock::RowAt row = rows.rowAt(index);
   std::uint64_t hash = 0x9e3779b97f4a7c15ULL;
   for (int column = 0; column < rows.width(); ++column) {
-    const int field = rows.field(column);
-    const std::uint64_t cellHash = CellBlock::kind(row, field) == BasicType::Kind::NUMBER
-                                       ? mix(static_cast<std::uint64_t>(CellBlock::number(row, field)))
-                                       : hashText(CellBlock::text(row, field));
+    std::uint64_t cellHash = 0;
+    CellBlock::visit(
+        row, rows.field(column), [&](std::int64_t number) { cellHash = mix(static_cast<std::uint64_t>(number)); },
+        [&](std::string_view text) { cellHash = hashText(text); });
     hash = mix(hash ^ cellHash) + static_cast<std::uint64_t>(column);
   }
   return hash;

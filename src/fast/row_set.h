@@ -44,3 +44,24 @@ class RowSet {
   std::size_t _size = 0;
   std::size_t _mask;
 };
+
+// Calls visit(index, hash) for the indexes 0 to count - 1 in order, with
+// hash = hashOf(index), each hash made a few indexes ahead so that its slot
+// of `set` is being fetched by the time it is needed.
+template <typename HashOf, typename Visit>
+void forEachHashed(const RowSet& set, std::size_t count, HashOf&& hashOf, Visit&& visit) {
+  constexpr std::size_t kAhead = 8;
+  std::uint64_t hashes[kAhead];
+  for (std::size_t index = 0; index < count && index < kAhead; ++index) {
+    hashes[index] = hashOf(index);
+    set.prefetch(hashes[index]);
+  }
+  for (std::size_t index = 0; index < count; ++index) {
+    const std::uint64_t hash = hashes[index % kAhead];
+    if (index + kAhead < count) {
+      hashes[index % kAhead] = hashOf(index + kAhead);
+      set.prefetch(hashes[index % kAhead]);
+    }
+    visit(index, hash);
+  }
+}

@@ -200,6 +200,29 @@ void TableBuilder::addJoined(const Row& left, const Row& right) {
   stageCopy(right, left.getColCount());
 }
 
+TableBuilder::Prepared TableBuilder::prepare(const RowList& rows) {
+  Prepared prepared;
+  prepared._block = rows.sharedBlock();
+  prepared._width = static_cast<std::size_t>(rows.width());
+  prepared._count = rows.size();
+  prepared._cells.reserve(rows.size() * prepared._width);
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    const CellBlock::RowAt at = rows.rowAt(index);
+    for (int colIndex = 0; colIndex < rows.width(); ++colIndex) {
+      prepared._cells.push_back(CellBlock::stage(at, rows.field(colIndex), _texts.get()));
+    }
+  }
+  return prepared;
+}
+
+void TableBuilder::addJoined(const Prepared& left, std::size_t leftIndex, const Prepared& right,
+                             std::size_t rightIndex) {
+  if (left._width + right._width != _width) throw Schema::SCHEMA_ERROR;
+  StagedCell* cells = stageRow();
+  std::copy_n(left._cells.data() + leftIndex * left._width, left._width, cells);
+  std::copy_n(right._cells.data() + rightIndex * right._width, right._width, cells + left._width);
+}
+
 void TableBuilder::dropNewRow() {
   assert(!_sharing && _stagedRows > 0);
   if (!_sharing && _stagedRows > 0) --_stagedRows;

@@ -49,6 +49,23 @@ class TableBuilder {
   Row newRow(int width);
   // Appends a new row with the cells of `left` followed by those of `right`.
   void addJoined(const Row& left, const Row& right);
+  // The rows of a list read once, to be joined many times (a product's
+  // operands): they keep their block alive.
+  class Prepared {
+   public:
+    std::size_t size() const { return _count; }
+
+   private:
+    friend class TableBuilder;
+    std::shared_ptr<const CellBlock> _block;
+    std::vector<StagedCell> _cells;
+    std::size_t _width = 0;
+    std::size_t _count = 0;
+  };
+  Prepared prepare(const RowList& rows);
+  // Appends a new row: row `leftIndex` of `left` followed by row
+  // `rightIndex` of `right`.
+  void addJoined(const Prepared& left, std::size_t leftIndex, const Prepared& right, std::size_t rightIndex);
   // Removes the last row, which newRow made.
   void dropNewRow();
   // A text value whose bytes are copied into the table's own storage, for

@@ -125,14 +125,15 @@ Expression::Expression(std::string_view condition, const Schema& schema) {
   }
 }
 
-BasicType Expression::operandValue(const Node& node, const Row& row) const {
-  return node.column >= 0 ? row.getValue(node.column) : node.literal;
+BasicType Expression::operandValue(const Node& node, const Row& row, const CellBlock::RowAt* at) const {
+  if (node.column < 0) return node.literal;
+  return at != nullptr ? CellBlock::value(*at, row.list()->field(node.column)) : row.getValue(node.column);
 }
 
-bool Expression::compare(const Node& node, const Row& row) const {
+bool Expression::compare(const Node& node, const Row& row, const CellBlock::RowAt* at) const {
   if (!node.comparable) throw PARSE_ERROR;
-  const BasicType first = operandValue(_nodes[node.child1], row);
-  const BasicType second = operandValue(_nodes[node.child2], row);
+  const BasicType first = operandValue(_nodes[node.child1], row, at);
+  const BasicType second = operandValue(_nodes[node.child2], row, at);
   // A number compared with a text is the condition's fault, not the data's.
   try {
     switch (node.ex) {
@@ -150,13 +151,18 @@ bool Expression::compare(const Node& node, const Row& row) const {
 }
 
 bool Expression::evaluate(const Row& row) const {
+  // The row is found in its block once for all the comparisons.
+  CellBlock::RowAt found{};
+  const CellBlock::RowAt* at = nullptr;
+  if (row.list() != nullptr) {
+    found = row.list()->block()->row(row.blockPosition());
+    at = &found;
+  }
   // Conditions awaiting the value of a child, innermost last. An explicit
-  // stack keeps deeply nested conditions off the call stack.
-  struct Waiting {
-    std::uint32_t node;
-    bool onSecond;
-  };
-  std::vector<Waiting> waiting;
+  // stack keeps deeply nested conditions off the call stack; it is kept
+  // from row to row.
+  std::vector<Waiting>& waiting = _waiting;
+  waiting.clear();
   std::uint32_t current = 0;
   bool value = false;
   for (;;) {
@@ -169,7 +175,7 @@ bool Expression::evaluate(const Row& row) const {
         current = node.child1;
         continue;
       }
-      value = compare(node, row);
+      value = compare(node, row, at);
       break;
     }
     // Climb back up until a condition needs its second child.

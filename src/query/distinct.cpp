@@ -18,19 +18,9 @@ std::vector<std::uint32_t> distinctIndexes(const RowList& first, const RowList& 
   auto hashOf = [&](std::size_t index) {
     return index < first.size() ? RowSet::hash(first, index) : RowSet::hash(second, index - first.size());
   };
-  constexpr std::size_t kAhead = 8;
-  std::uint64_t hashes[2 * kAhead];
-  for (std::size_t index = 0; index < total && index < kAhead; ++index) hashes[index] = hashOf(index);
-  for (std::size_t index = 0; index < total; ++index) {
-    if (index + kAhead < total) {
-      const std::uint64_t ahead = hashOf(index + kAhead);
-      hashes[(index + kAhead) % (2 * kAhead)] = ahead;
-      seen.prefetch(ahead);
-    }
-    if (seen.insert(static_cast<std::uint32_t>(index), hashes[index % (2 * kAhead)])) {
-      kept.push_back(static_cast<std::uint32_t>(index));
-    }
-  }
+  forEachHashed(seen, total, hashOf, [&](std::size_t index, std::uint64_t hash) {
+    if (seen.insert(static_cast<std::uint32_t>(index), hash)) kept.push_back(static_cast<std::uint32_t>(index));
+  });
   return kept;
 }
 

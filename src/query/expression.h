@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "model/cell_block.h"
 #include "model/row.h"
+#include "model/row_list.h"
 #include "model/schema.h"
 #include "model/types.h"
 
@@ -42,8 +44,15 @@ class Expression {
     int column;           // operand: column index, or -1 for the literal
     BasicType literal;
   };
-  BasicType operandValue(const Node& node, const Row& row) const;
-  bool compare(const Node& node, const Row& row) const;
+  // A condition awaiting the value of a child during evaluation.
+  struct Waiting {
+    std::uint32_t node;
+    bool onSecond;
+  };
+  BasicType operandValue(const Node& node, const Row& row, const CellBlock::RowAt* at) const;
+  bool compare(const Node& node, const Row& row, const CellBlock::RowAt* at) const;
 
   std::vector<Node> _nodes;
+  // Room for evaluate's stack, kept between rows; not part of the value.
+  mutable std::vector<Waiting> _waiting;
 };

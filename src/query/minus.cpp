@@ -137,16 +137,15 @@ Table Table::operator-(const Table& table) const {
     const RowList right = table.rows().withColumns(match);
     if (kindsAgree(left, right)) {
       RowSet subtrahend(right, right.size());
-      constexpr std::size_t kAhead = 8;
-      for (std::size_t index = 0; index < right.size(); ++index) {
-        if (index + kAhead < right.size()) subtrahend.prefetch(RowSet::hash(right, index + kAhead));
-        subtrahend.insert(static_cast<std::uint32_t>(index), RowSet::hash(right, index));
-      }
+      forEachHashed(
+          subtrahend, right.size(), [&](std::size_t index) { return RowSet::hash(right, index); },
+          [&](std::size_t index, std::uint64_t hash) { subtrahend.insert(static_cast<std::uint32_t>(index), hash); });
       std::size_t held = 0;
-      for (std::size_t place = 0; place < kept.size(); ++place) {
-        if (place + kAhead < kept.size()) subtrahend.prefetch(RowSet::hash(left, kept[place + kAhead]));
-        if (!subtrahend.contains(left, kept[place], RowSet::hash(left, kept[place]))) kept[held++] = kept[place];
-      }
+      forEachHashed(
+          subtrahend, kept.size(), [&](std::size_t place) { return RowSet::hash(left, kept[place]); },
+          [&](std::size_t place, std::uint64_t hash) {
+            if (!subtrahend.contains(left, kept[place], hash)) kept[held++] = kept[place];
+          });
       kept.resize(held);
     } else {
       kept = subtractMixed(left, kept, right);

@@ -5,8 +5,13 @@
 Table Table::operator*(const Table& table) const {
   if (!Schema::different(getSchema(), table.getSchema())) throw Schema::SCHEMA_ERROR;
   TableBuilder result(getSchema() + table.getSchema(), std::string(), {this, &table});
-  for (const Row& leftRow : rows()) {
-    for (const Row& rightRow : table.rows()) result.addJoined(leftRow, rightRow);
+  // Each operand's cells are read once and joined as often as needed.
+  const TableBuilder::Prepared left = result.prepare(rows());
+  const TableBuilder::Prepared right = result.prepare(table.rows());
+  for (std::size_t leftIndex = 0; leftIndex < left.size(); ++leftIndex) {
+    for (std::size_t rightIndex = 0; rightIndex < right.size(); ++rightIndex) {
+      result.addJoined(left, leftIndex, right, rightIndex);
+    }
   }
   return result.finish();
 }
