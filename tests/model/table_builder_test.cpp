@@ -87,6 +87,19 @@ TEST(TableBuilder, CopiedRowsKeepTheirTextsInTheSourcesArena) {
   EXPECT_EQ(describe(*joined), "J(a char, b int, c int) ['" + longText + "',1,7] ['',2,7]");
 }
 
+TEST(TableBuilder, PreparedRowsJoinInAnyOrder) {
+  const std::vector<Table> sources = readTables("A(a int, b char)\n1,'x'\n2,'a text longer than sixteen'\n\nB(c char)\n'p'\n'q'\n");
+  TableBuilder builder(Schema("a int, b char, c char"), "J", {&sources.at(0), &sources.at(1)});
+  const TableBuilder::Prepared left = builder.prepare(sources.at(0).rows());
+  const TableBuilder::Prepared right = builder.prepare(sources.at(1).rows().subset({1, 0}));
+  EXPECT_EQ(left.size(), 2u);
+  builder.addJoined(left, 1, right, 0);
+  builder.addJoined(left, 0, right, 1);
+  builder.addJoined(left, 1, right, 1);
+  EXPECT_EQ(describe(builder.finish()),
+            "J(a int, b char, c char) [2,'a text longer than sixteen','q'] [1,'x','p'] [2,'a text longer than sixteen','p']");
+}
+
 TEST(TableBuilder, RowsAreCheckedForWidth) {
   const std::vector<Table> sources = readTables(kSources);
   TableBuilder builder(Schema("a int, b int"), "W");
