@@ -266,7 +266,8 @@ class Expression {
   // Throws PARSE_ERROR when a ")" closes more than was opened before it.
   static long findParameterSeparator(std::string_view expression);
 
- private:
+  // One node of the parsed condition; node 0 is the whole condition, and
+  // every other node is an argument of an earlier one.
   struct Node {
     Expr ex;
     bool isOperand;       // an operand (column or literal) rather than a condition
@@ -276,6 +277,10 @@ class Expression {
     int column;           // operand: column index, or -1 for the literal
     BasicType literal;
   };
+  // The parsed condition, for tools that show or translate it.
+  const std::vector<Node>& nodes() const { return _nodes; }
+
+ private:
   const BasicType& operandValue(const Node& node, const Row& row) const;
   bool compare(const Node& node, const Row& row) const;
 
