@@ -17,7 +17,9 @@
 #include <utility>
 
 #include "query/evaluator.h"
+#include "query/expression.h"
 #include "query/input_tables.h"
+#include "query/output_order.h"
 
 namespace {
 
@@ -419,7 +421,7 @@ SqlTranslation translateToSql(const QueryTree& tree, const std::vector<Table>& t
     const std::vector<ColumnKind> kinds = kindsOf(table);
     if (std::find(kinds.begin(), kinds.end(), ColumnKind::MIXED) == kinds.end()) return std::exception_ptr();
     try {
-      Table::orderedDistinctRows(table);
+      OutputOrder{table};
     } catch (...) {
       return std::current_exception();
     }

@@ -19,6 +19,7 @@
 
 #include "../differential/case_generator.h"
 #include "files/iohandler.h"
+#include "program/run.h"
 #include "query/query_tree.h"
 #include "sql/sql_translation.h"
 
@@ -38,20 +39,30 @@ std::string formatted(const Result& result) {
   return text;
 }
 
-// relquery's result table, as its writer formats it (the header's types
-// left out, since SQL keeps none of them).
+// relquery's result table, as a whole run writes it (the header's types left
+// out, since SQL keeps none of them). Throws what the run throws, which
+// includes a failure in writing an input table the query never names.
 Result relqueryResult(const std::vector<Table>& tables, const std::string& query) {
-  const Table table = Table::parse(tables, query);
   std::ostringstream written;
-  IOHandler::write(table, written);
+  writeRun(query, tables, written);
+  // After the query line and an empty line come the tables, each its header,
+  // its rows and an empty line (no row line is ever empty); the last is the
+  // result.
+  std::istringstream lines(written.str());
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);
+  std::vector<std::string> block;
+  for (std::size_t table = 0; table <= tables.size(); ++table) {
+    block.clear();
+    while (std::getline(lines, line) && !line.empty()) block.push_back(line);
+  }
+  const Table table = Table::parse(tables, query);
   Result result;
   for (int colIndex = 0; colIndex < table.getSchema().getColCount(); ++colIndex) {
     result.names.push_back(table.getSchema().getColName(colIndex));
   }
-  std::istringstream lines(written.str());
-  std::string line;
-  std::getline(lines, line);  // the header
-  while (std::getline(lines, line) && !line.empty()) result.rows.push_back(line);
+  result.rows.assign(block.begin() + 1, block.end());
   return result;
 }
 
