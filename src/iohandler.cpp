@@ -120,7 +120,7 @@ std::vector<Table> IOHandler::readInput(std::istream& is, std::string& query) {
   return tables;
 }
 
-std::vector<Table> IOHandler::readInputFile(const std::string& path, std::string& query) {
+std::vector<Table> IOHandler::readInputFile(const std::filesystem::path& path, std::string& query) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) throw IOEXCEPTION;
   std::ifstream file(path, std::ios::binary);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -42,7 +43,7 @@ class IOHandler {
   // Reads the input file at `path`: its first line into `query`, then every
   // table block. Throws IOEXCEPTION when the file cannot be opened or read
   // (a folder included); passes on the header parser's SCHEMA_ERROR.
-  static std::vector<Table> readInputFile(const std::string& path, std::string& query);
+  static std::vector<Table> readInputFile(const std::filesystem::path& path, std::string& query);
   // The same, from an open stream.
   static std::vector<Table> readInput(std::istream& is, std::string& query);
 

@@ -1,10 +1,12 @@
 // relquery inputFile outputFile: evaluates the query of the input file and
 // writes the query, every input table and the result to the output file.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "dataset.h"
 #include "iohandler.h"
@@ -40,7 +42,9 @@ const char* failureMessage() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 3) {
+  useBinaryConsoleOutput();
+  const std::vector<std::filesystem::path> arguments = commandLineArguments(argc, argv);
+  if (arguments.size() != 2) {
     std::cout << "Usage: relquery inputFile outputFile" << std::endl;
     return 0;
   }
@@ -49,8 +53,8 @@ int main(int argc, char* argv[]) {
     std::string query;
     // The input is read and closed before the output is opened, so both
     // may name one file, and a failed read leaves the output untouched.
-    const std::vector<Table> tables = IOHandler::readInputFile(argv[1], query);
-    output.open(argv[2], std::ios::binary | std::ios::trunc);
+    const std::vector<Table> tables = IOHandler::readInputFile(arguments[0], query);
+    output.open(arguments[1], std::ios::binary | std::ios::trunc);
     if (!output.is_open()) throw IOHandler::IOEXCEPTION;
     writeRun(query, tables, output);
     output.close();

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <vector>
+#if !defined(__GNUC__) && !defined(__clang__) && (defined(_M_X64) || defined(_M_IX86))
+#include <xmmintrin.h>
+#endif
 
 #include "dataset.h"
 
@@ -14,6 +17,8 @@ namespace rowOrder {
 inline void prefetch(const void* address) {
 #if defined(__GNUC__) || defined(__clang__)
   __builtin_prefetch(address);
+#elif defined(_M_X64) || defined(_M_IX86)
+  _mm_prefetch(static_cast<const char*>(address), _MM_HINT_T0);
 #else
   (void)address;
 #endif

@@ -1,5 +1,7 @@
 # Runs one end-to-end case against the built binary and checks the output
 # file byte for byte, the first line of standard error and the exit code.
+# EMULATOR, when not empty, is the command that runs the binary (Wine for a
+# Windows build made on Linux).
 #
 # A case folder holds:
 #   input       the input file (absent: the input path names no file)
@@ -16,6 +18,11 @@
 #                 full-device    the output is /dev/full (skipped where absent)
 #                 one-argument   only the input path is given
 #                 three-arguments a third, surplus argument is given
+#                 idle-stdin     standard input is a pipe that never delivers
+#                                anything (skipped where there is no sh): a
+#                                run that waits for it ends in the timeout
+#                 non-ascii-names     the input is 表.txt, the output 出力 表.txt
+#                 non-ascii-same-path the input and the output are 表.txt
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -53,17 +60,51 @@ elseif(mode STREQUAL "one-argument")
   set(arguments "${input_path}")
 elseif(mode STREQUAL "three-arguments")
   set(arguments "${input_path}" "${output_path}" "surplus")
+elseif(mode MATCHES "^non-ascii-")
+  set(input_path "${WORK_DIR}/表.txt")
+  if(EXISTS "${WORK_DIR}/input.txt")
+    file(RENAME "${WORK_DIR}/input.txt" "${input_path}")
+  endif()
+  if(mode STREQUAL "non-ascii-same-path")
+    set(output_path "${input_path}")
+  else()
+    set(output_path "${WORK_DIR}/出力 表.txt")
+  endif()
+  set(arguments "${input_path}" "${output_path}")
 endif()
 
-# Standard input is an empty file, so that the pause after a failure never waits.
+set(command ${EMULATOR} "${RELQUERY}" ${arguments})
+set(timeout 120)
+if(mode STREQUAL "idle-stdin")
+  find_program(SH sh)
+  if(NOT SH)
+    message(STATUS "no sh here; case skipped")
+    return()
+  endif()
+  # The writer holds the pipe open, silent, until the run has ended. (No
+  # semicolons in the script: it is an element of a CMake list.)
+  set(command "${SH}" -c [[
+    fifo=$1
+    shift
+    mkfifo "$fifo" || exit 125
+    sleep 600 > "$fifo" &
+    writer=$!
+    "$@" < "$fifo"
+    status=$?
+    kill "$writer"
+    exit "$status"]] sh "${WORK_DIR}/idle-pipe" ${command})
+  set(timeout 60)
+endif()
+
+# Otherwise standard input is an empty file, so that a pause never waits.
 file(WRITE "${WORK_DIR}/empty-stdin" "")
 execute_process(
-  COMMAND "${RELQUERY}" ${arguments}
+  COMMAND ${command}
   INPUT_FILE "${WORK_DIR}/empty-stdin"
   RESULT_VARIABLE status
   OUTPUT_VARIABLE stdout
   ERROR_VARIABLE stderr
-  TIMEOUT 120)
+  TIMEOUT ${timeout})
 
 set(failures "")
 set(expected_status 0)
@@ -110,7 +151,7 @@ elseif(EXISTS "${CASE_DIR}/preexisting")
   if(differs)
     string(APPEND failures "the output file was changed, though it should stay untouched\n")
   endif()
-elseif(EXISTS "${output_path}" AND NOT mode STREQUAL "same-path")
+elseif(EXISTS "${output_path}" AND NOT mode MATCHES "same-path$")
   string(APPEND failures "an output file was created, though none should be\n")
 endif()
 
