@@ -97,13 +97,15 @@ if(mode STREQUAL "idle-stdin")
 endif()
 
 # Otherwise standard input is an empty file, so that a pause never waits.
+# Standard output and error go to files and are compared byte for byte:
+# reading them as text would drop a carriage return before a line feed.
 file(WRITE "${WORK_DIR}/empty-stdin" "")
 execute_process(
   COMMAND ${command}
   INPUT_FILE "${WORK_DIR}/empty-stdin"
+  OUTPUT_FILE "${WORK_DIR}/stdout"
+  ERROR_FILE "${WORK_DIR}/stderr"
   RESULT_VARIABLE status
-  OUTPUT_VARIABLE stdout
-  ERROR_VARIABLE stderr
   TIMEOUT ${timeout})
 
 set(failures "")
@@ -115,20 +117,30 @@ if(NOT status STREQUAL expected_status)
   string(APPEND failures "exit code ${status}, expected ${expected_status}\n")
 endif()
 
-string(FIND "${stderr}" "\n" line_end)
-string(SUBSTRING "${stderr}" 0 ${line_end} stderr_line)
+# The first line of standard error, as bytes in hexadecimal, each preceded
+# by a blank so that a search finds whole bytes only.
+file(READ "${WORK_DIR}/stderr" stderr_bytes HEX)
+string(REGEX REPLACE "(..)" " \\1" stderr_bytes "${stderr_bytes}")
+string(FIND "${stderr_bytes}" " 0a" line_end)
+string(SUBSTRING "${stderr_bytes}" 0 ${line_end} stderr_bytes)
 set(expected_stderr "")
 if(EXISTS "${CASE_DIR}/stderr")
   file(STRINGS "${CASE_DIR}/stderr" expected_stderr LIMIT_COUNT 1)
 endif()
-if(NOT stderr_line STREQUAL expected_stderr)
-  string(APPEND failures "standard error '${stderr_line}', expected '${expected_stderr}'\n")
+string(HEX "${expected_stderr}" expected_bytes)
+string(REGEX REPLACE "(..)" " \\1" expected_bytes "${expected_bytes}")
+if(NOT stderr_bytes STREQUAL expected_bytes)
+  file(READ "${WORK_DIR}/stderr" stderr)
+  string(APPEND failures "standard error '${stderr}' (bytes${stderr_bytes}), expected '${expected_stderr}'\n")
 endif()
 
 if(EXISTS "${CASE_DIR}/stdout")
-  file(READ "${CASE_DIR}/stdout" expected_stdout)
-  if(NOT stdout STREQUAL expected_stdout)
-    string(APPEND failures "standard output '${stdout}', expected '${expected_stdout}'\n")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK_DIR}/stdout" "${CASE_DIR}/stdout"
+                  RESULT_VARIABLE differs)
+  if(differs)
+    file(READ "${WORK_DIR}/stdout" stdout HEX)
+    file(READ "${CASE_DIR}/stdout" expected_stdout HEX)
+    string(APPEND failures "standard output (bytes) ${stdout}, expected ${expected_stdout}\n")
   endif()
 endif()
 
