@@ -13,6 +13,10 @@
 #   stdout      optional expected standard output, exactly
 #   mode        optional: how the arguments are made, one of
 #                 same-path      the output path is the input path
+#                 same-path-dot-spelling  the same file as "input.txt" and
+#                                "./input.txt", run from the case's folder
+#                 same-path-symlink  the output path is a symbolic link to
+#                                the input file (skipped where links fail)
 #                 missing-folder the output lies in a folder that does not exist
 #                 input-folder   the input path is a folder
 #                 full-device    the output is /dev/full (skipped where absent)
@@ -22,7 +26,7 @@
 #                                anything (skipped where there is no sh): a
 #                                run that waits for it ends in the timeout
 #                 non-ascii-names     the input is 表.txt, the output 出力 表.txt
-#                 non-ascii-same-path the input and the output are 表.txt
+#                 same-path-non-ascii the input and the output are 表.txt
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -41,9 +45,21 @@ if(EXISTS "${CASE_DIR}/mode")
   file(STRINGS "${CASE_DIR}/mode" mode LIMIT_COUNT 1)
 endif()
 set(arguments "${input_path}" "${output_path}")
+set(working_dir "${WORK_DIR}")
 if(mode STREQUAL "same-path")
   set(output_path "${input_path}")
   set(arguments "${input_path}" "${input_path}")
+elseif(mode STREQUAL "same-path-dot-spelling")
+  set(output_path "${input_path}")
+  set(arguments "input.txt" "./input.txt")
+elseif(mode STREQUAL "same-path-symlink")
+  file(CREATE_LINK "input.txt" "${output_path}" RESULT link_result SYMBOLIC)
+  if(NOT link_result EQUAL 0)
+    message(STATUS "no symbolic links here (${link_result}); case skipped")
+    return()
+  endif()
+  set(arguments "${input_path}" "${output_path}")
+  set(output_path "${input_path}")
 elseif(mode STREQUAL "missing-folder")
   set(output_path "${WORK_DIR}/no-such-folder/output.txt")
   set(arguments "${input_path}" "${output_path}")
@@ -60,12 +76,12 @@ elseif(mode STREQUAL "one-argument")
   set(arguments "${input_path}")
 elseif(mode STREQUAL "three-arguments")
   set(arguments "${input_path}" "${output_path}" "surplus")
-elseif(mode MATCHES "^non-ascii-")
+elseif(mode STREQUAL "non-ascii-names" OR mode STREQUAL "same-path-non-ascii")
   set(input_path "${WORK_DIR}/表.txt")
   if(EXISTS "${WORK_DIR}/input.txt")
     file(RENAME "${WORK_DIR}/input.txt" "${input_path}")
   endif()
-  if(mode STREQUAL "non-ascii-same-path")
+  if(mode STREQUAL "same-path-non-ascii")
     set(output_path "${input_path}")
   else()
     set(output_path "${WORK_DIR}/出力 表.txt")
@@ -105,6 +121,7 @@ execute_process(
   INPUT_FILE "${WORK_DIR}/empty-stdin"
   OUTPUT_FILE "${WORK_DIR}/stdout"
   ERROR_FILE "${WORK_DIR}/stderr"
+  WORKING_DIRECTORY "${working_dir}"
   RESULT_VARIABLE status
   TIMEOUT ${timeout})
 
@@ -163,8 +180,22 @@ elseif(EXISTS "${CASE_DIR}/preexisting")
   if(differs)
     string(APPEND failures "the output file was changed, though it should stay untouched\n")
   endif()
-elseif(EXISTS "${output_path}" AND NOT mode MATCHES "same-path$")
+elseif(EXISTS "${output_path}" AND NOT mode MATCHES "^same-path")
   string(APPEND failures "an output file was created, though none should be\n")
+endif()
+
+if(mode MATCHES "^same-path")
+  # A run over its own input leaves no temporary file behind, and a link
+  # named as the output stays a link.
+  file(GLOB left_behind LIST_DIRECTORIES true RELATIVE "${WORK_DIR}" "${WORK_DIR}/*" "${WORK_DIR}/.*")
+  get_filename_component(input_name "${input_path}" NAME)
+  list(REMOVE_ITEM left_behind "${input_name}" "output.txt" "empty-stdin" "stdout" "stderr")
+  if(left_behind)
+    string(APPEND failures "files left behind: ${left_behind}\n")
+  endif()
+  if(mode STREQUAL "same-path-symlink" AND NOT IS_SYMLINK "${WORK_DIR}/output.txt")
+    string(APPEND failures "the link named as the output is no longer a link\n")
+  endif()
 endif()
 
 if(failures)
