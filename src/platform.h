@@ -1,7 +1,7 @@
 // The little that differs between operating systems: the command line, the
 // console (its line ends and the pause) and the safe replacement of a file in
-// place. Implemented once per family of
-// systems (platform_posix.cpp, platform_windows.cpp).
+// place. Implemented once per family of systems (platform_posix.cpp,
+// platform_windows.cpp).
 #pragma once
 
 #include <cstdint>
