@@ -1,4 +1,4 @@
-// The evaluator: a query tree walked with a stack of its own, each form's
+// The evaluator: a query tree walked along its own links, each form's
 // operation applied to the tables of its arguments.
 #include "query/evaluator.h"
 
