@@ -1,0 +1,60 @@
+// What relquery-explain shows of one run: the query tree with each node's
+// result or failure, and the failure that ended the run in plain words. Plain
+// data, filled by the explainer and read by the text and HTML reports.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace explain {
+
+// A stretch of a line in bytes, [begin, end).
+struct Span {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+// One node of the query tree: a keyword form or a table name.
+struct Node {
+  enum class State { NOT_EVALUATED, EVALUATED, FAILED };
+
+  std::string form;                   // the keyword; empty for a table name
+  Span span;                          // the node's text in the query
+  std::vector<std::size_t> children;  // indexes into Explanation::nodes, left first
+  State state = State::NOT_EVALUATED;
+  std::string header;                 // result header, as the output file writes it
+  std::size_t rowCount = 0;           // distinct rows of the result
+  std::vector<std::string> rows;      // its first rows in output order, as written
+  std::string note;                   // a remark, such as a name that is no table
+  std::string message;                // the failure message of a FAILED node
+};
+
+// The failure that ended the run.
+struct Failure {
+  std::string message;              // exactly what relquery prints
+  std::vector<std::string> reason;  // plain words, one line each
+  std::optional<std::size_t> node;  // the failing node, when the query failed
+  // A line to show with marks under it: the query, or a line of the input
+  // file (then `lineLabel` says which).
+  std::string line;
+  std::string lineLabel;
+  std::optional<Span> mark;         // the failing node, or what failed in `line`
+  std::optional<Span> part;         // a narrower part that caused it
+  std::string partLabel;            // what `part` is, in a few words
+};
+
+struct Explanation {
+  bool queryRead = false;           // false when the input could not be read
+  std::string query;
+  std::vector<Node> nodes;          // in pre-order; nodes[0] is the whole query
+  std::optional<Failure> failure;
+
+  std::string_view text(const Node& node) const {
+    return std::string_view(query).substr(node.span.begin, node.span.end - node.span.begin);
+  }
+};
+
+}  // namespace explain
