@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "dataset.h"
-#include "iohandler.h"
-#include "run.h"
+#include "model/dataset.h"
+#include "files/iohandler.h"
+#include "program/run.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "dataset.h"
-#include "iohandler.h"
+#include "model/dataset.h"
+#include "files/iohandler.h"
 #include "test_support.h"
-#include "separator_index.h"
+#include "fast/separator_index.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The table model (headers, schemas, rows, tables, duplicate removal, order,
 // lookup by name) and the query evaluator Table::parse.
-#include "dataset.h"
+#include "model/dataset.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "iohandler.h"
+#include "files/iohandler.h"
 #include "test_support.h"
 
 namespace {

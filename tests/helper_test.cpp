@@ -1,5 +1,5 @@
 // Helper: trimming blanks, counting, splitting and reading numbers.
-#include "helper.h"
+#include "model/helper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Reading input text into a query and tables, delivering lines, and writing
 // tables in the output format.
-#include "iohandler.h"
+#include "files/iohandler.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "run.h"
+#include "program/run.h"
 
 namespace {
 

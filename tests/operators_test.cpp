@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "dataset.h"
-#include "iohandler.h"
+#include "model/dataset.h"
+#include "files/iohandler.h"
 #include "test_support.h"
 
 namespace {

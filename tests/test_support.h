@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dataset.h"
-#include "iohandler.h"
+#include "model/dataset.h"
+#include "files/iohandler.h"
 
 namespace testSupport {
 

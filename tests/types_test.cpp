@@ -1,5 +1,5 @@
 // Cell values: kinds, accessors and the comparisons of numbers and texts.
-#include "types.h"
+#include "model/types.h"
 
 #include <gtest/gtest.h>
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "case_generator.h"
-#include "dataset.h"
-#include "iohandler.h"
+#include "model/dataset.h"
+#include "files/iohandler.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "dataset.h"
-#include "iohandler.h"
-#include "platform.h"
-#include "run.h"
+#include "model/dataset.h"
+#include "files/iohandler.h"
+#include "program/platform.h"
+#include "program/run.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "row_order.h"
+#include "fast/row_order.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,8 +1,8 @@
 // Duplicate removal and the output order of a table.
 #include <algorithm>
 
-#include "dataset.h"
-#include "row_order.h"
+#include "model/dataset.h"
+#include "fast/row_order.h"
 
 void Table::removeDuplicates() {
   if (_rows.size() < 2) return;

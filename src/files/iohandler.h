@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dataset.h"
+#include "model/dataset.h"
 
 // Delivers the lines of a stream one at a time, in large blocks. A line ends
 // at a line feed; a carriage return right before the line feed is not part of

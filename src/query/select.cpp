@@ -1,5 +1,5 @@
 // Selection: the rows of a table for which a condition holds.
-#include "dataset.h"
+#include "model/dataset.h"
 
 Table Table::select(const Table& table, std::string_view condition) {
   Table result(table._schema, std::string());

@@ -1,4 +1,4 @@
-#include "types.h"
+#include "model/types.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "helper.h"
+#include "model/helper.h"
 
 #include <algorithm>
 #include <limits>

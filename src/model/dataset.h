@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "types.h"
+#include "model/types.h"
 
 class ValueStore;
 class TableOperand;

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dataset.h"
+#include "model/dataset.h"
 
 const BasicType& Row::getValue(int colIndex) const {
   if (colIndex < 0 || colIndex >= _size) throw Schema::SCHEMA_ERROR;

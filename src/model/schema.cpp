@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "dataset.h"
-#include "helper.h"
+#include "model/dataset.h"
+#include "model/helper.h"
 
 Schema::Schema(std::string_view columnList) {
   for (const std::string& field : Helper::split(columnList, ',')) {

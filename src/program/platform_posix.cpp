@@ -1,5 +1,5 @@
 // The platform layer on Linux and other POSIX systems.
-#include "platform.h"
+#include "program/platform.h"
 
 #include <termios.h>
 #include <unistd.h>

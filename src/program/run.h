@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dataset.h"
+#include "model/dataset.h"
 
 // Writes the query, an empty line, every input table in input order, the
 // table the query evaluates to, and a final line end. Throws every failure of

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dataset.h"
+#include "model/dataset.h"
 
 namespace rowOrder {
 

@@ -1,7 +1,7 @@
 // Projection and renaming.
-#include "dataset.h"
-#include "helper.h"
-#include "row_order.h"
+#include "model/dataset.h"
+#include "model/helper.h"
+#include "fast/row_order.h"
 
 Table Table::project(const Table& table, std::string_view columnNames) {
   // The kept columns go through the header parser, which rejects an empty

@@ -1,10 +1,10 @@
-#include "run.h"
+#include "program/run.h"
 
 #include <exception>
 #include <optional>
 #include <ostream>
 
-#include "iohandler.h"
+#include "files/iohandler.h"
 
 namespace {
 

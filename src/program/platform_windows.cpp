@@ -1,5 +1,5 @@
 // The platform layer on Windows.
-#include "platform.h"
+#include "program/platform.h"
 
 #include <cstdlib>
 

@@ -16,9 +16,9 @@
 #include <array>
 #include <unordered_map>
 
-#include "dataset.h"
-#include "helper.h"
-#include "separator_index.h"
+#include "model/dataset.h"
+#include "model/helper.h"
+#include "fast/separator_index.h"
 
 namespace {
 

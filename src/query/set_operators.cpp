@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "dataset.h"
-#include "row_order.h"
+#include "model/dataset.h"
+#include "fast/row_order.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <array>
 #include <unordered_map>
 
-#include "dataset.h"
-#include "separator_index.h"
+#include "model/dataset.h"
+#include "fast/separator_index.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "separator_index.h"
+#include "fast/separator_index.h"
 
 #include <algorithm>
 
-#include "dataset.h"
+#include "model/dataset.h"
 
 SeparatorIndex::SeparatorIndex(std::string_view text) : _length(text.size()) {
   // Depth is kept shifted by the text length so that it never goes negative.

@@ -1,8 +1,8 @@
 // Tables: header parsing, rows, names, shared cell stores and lookup by name.
 #include <algorithm>
 
-#include "dataset.h"
-#include "helper.h"
+#include "model/dataset.h"
+#include "model/helper.h"
 
 Table::Table(std::string_view header) {
   const std::size_t open = header.find('(');

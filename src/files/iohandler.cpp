@@ -1,4 +1,4 @@
-#include "iohandler.h"
+#include "files/iohandler.h"
 
 #include <charconv>
 #include <cstring>
@@ -8,8 +8,8 @@
 #include <memory>
 #include <ostream>
 
-#include "helper.h"
-#include "row_order.h"
+#include "model/helper.h"
+#include "fast/row_order.h"
 
 namespace {
 constexpr std::size_t kBlockSize = 1 << 20;
