@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,15 @@ struct Span {
   std::size_t end = 0;
 };
 
+// A table as the reports show it: its header as the output file writes it,
+// its number of distinct rows, and its first rows in output order, each as
+// the output file writes it.
+struct Preview {
+  std::string header;
+  std::size_t rowCount = 0;
+  std::vector<std::string> rows;
+};
+
 // One node of the query tree: a keyword form or a table name.
 struct Node {
   enum class State { NOT_EVALUATED, EVALUATED, FAILED };
@@ -25,15 +35,14 @@ struct Node {
   Span span;                          // the node's text in the query
   std::vector<std::size_t> children;  // indexes into Explanation::nodes, left first
   State state = State::NOT_EVALUATED;
-  std::string header;                 // result header, as the output file writes it
-  std::size_t rowCount = 0;           // distinct rows of the result
-  std::vector<std::string> rows;      // its first rows in output order, as written
+  // The result of an EVALUATED node; shared by the nodes that name one table.
+  std::shared_ptr<const Preview> result;
   std::string note;                   // a remark, such as a name that is no table
   std::string message;                // the failure message of a FAILED node
 };
 
 // The failure that ended the run.
-struct Failure {
+struct FailureReport {
   std::string message;              // exactly what relquery prints
   std::vector<std::string> reason;  // plain words, one line each
   std::optional<std::size_t> node;  // the failing node, when the query failed
@@ -50,7 +59,7 @@ struct Explanation {
   bool queryRead = false;           // false when the input could not be read
   std::string query;
   std::vector<Node> nodes;          // in pre-order; nodes[0] is the whole query
-  std::optional<Failure> failure;
+  std::optional<FailureReport> failure;
 
   std::string_view text(const Node& node) const {
     return std::string_view(query).substr(node.span.begin, node.span.end - node.span.begin);

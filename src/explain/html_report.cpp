@@ -36,12 +36,6 @@ std::size_t utf8Length(std::string_view text) {
   return 0;
 }
 
-std::string escaped(std::string_view bytes) {
-  std::string out;
-  appendEscaped(out, bytes);
-  return out;
-}
-
 constexpr std::string_view kStyle = R"(
 :root { color-scheme: light; }
 body { font: 14px/1.4 system-ui, sans-serif; margin: 1.5em; color: #1d1d1f; background: #fff; }
@@ -143,12 +137,12 @@ class Page {
       _out += "</p>\n";
     } else if (!_explanation.nodes.empty()) {
       _out += "<p class=\"verdict ok\">Evaluated: ";
-      appendEscaped(_out, rowCountText(_explanation.nodes[0].rowCount));
+      if (_explanation.nodes[0].result) appendEscaped(_out, rowCountText(_explanation.nodes[0].result->rowCount));
       _out += "</p>\n";
     }
   }
 
-  void writeFailure(const Failure& failure) {
+  void writeFailure(const FailureReport& failure) {
     _out += "<section class=\"failure\">\n<h2>";
     appendEscaped(_out, failure.message);
     _out += "</h2>\n";
@@ -215,31 +209,31 @@ class Page {
       }
     } else {
       _out += "<div class=\"header\">";
-      appendEscaped(_out, node.header);
+      appendEscaped(_out, node.result->header);
       _out += "</div>\n<div class=\"count\">";
-      _out += rowCountText(node.rowCount);
+      _out += rowCountText(node.result->rowCount);
       _out += "</div>\n";
       if (!node.note.empty()) {
         _out += "<p class=\"note\">";
         appendEscaped(_out, node.note);
         _out += "</p>\n";
       }
-      writeRows(node);
+      writeRows(*node.result);
     }
     _out += "</div>\n";
   }
 
-  void writeRows(const Node& node) {
-    const std::size_t shown = std::min({node.rows.size(), _rows, kHtmlRows});
-    if (node.rowCount == 0) return;
+  void writeRows(const Preview& result) {
+    const std::size_t shown = std::min({result.rows.size(), _rows, kHtmlRows});
+    if (shown == 0) return;
     // Short lists start open, so that they show (and print) without a click.
     _out += shown <= 10 ? "<details open=\"open\">" : "<details>";
     _out += "<summary>";
-    _out += shown == node.rowCount ? (node.rowCount == 1 ? std::string("the row") : "all " + rowCountText(shown))
-                                   : "first " + rowCountText(shown) + " of " + std::to_string(node.rowCount);
+    _out += shown == result.rowCount ? (shown == 1 ? std::string("the row") : "all " + rowCountText(shown))
+                                     : "first " + rowCountText(shown) + " of " + std::to_string(result.rowCount);
     _out += "</summary><pre>";
     for (std::size_t row = 0; row < shown; ++row) {
-      appendEscaped(_out, node.rows[row]);
+      appendEscaped(_out, result.rows[row]);
       _out += '\n';
     }
     _out += "</pre></details>\n";

@@ -66,14 +66,13 @@ void writeNode(const Explanation& explanation, const Node& node, const Columns& 
     case Node::State::FAILED: os << "FAILED: " << node.message << '\n'; return;
     case Node::State::EVALUATED: break;
   }
-  os << node.header << "  [" << rowCountText(node.rowCount) << "]\n";
+  const Preview& result = *node.result;
+  os << result.header << "  [" << rowCountText(result.rowCount) << "]\n";
   const std::string body = columns.bodyPrefix(!node.children.empty());
   if (!node.note.empty()) os << body << "note: " << node.note << '\n';
-  for (const std::string& row : node.rows) os << body << row << '\n';
-  if (node.rowCount > node.rows.size()) {
-    os << body << "... and " << node.rowCount - node.rows.size()
-       << (node.rowCount - node.rows.size() == 1 ? " more row\n" : " more rows\n");
-  }
+  for (const std::string& row : result.rows) os << body << row << '\n';
+  const std::size_t hidden = result.rowCount - result.rows.size();
+  if (hidden > 0) os << body << "... and " << hidden << (hidden == 1 ? " more row\n" : " more rows\n");
 }
 
 // Draws the tree in pre-order with an explicit stack, since queries nest as
@@ -101,7 +100,7 @@ void writeTree(const Explanation& explanation, std::ostream& os) {
   }
 }
 
-void writeFailure(const Failure& failure, std::ostream& os) {
+void writeFailure(const FailureReport& failure, std::ostream& os) {
   os << failure.message << '\n';
   for (const std::string& line : failure.reason) os << line << '\n';
   if (!failure.mark) return;
