@@ -5,7 +5,7 @@
 // crash, a sanitizer report) is a finding.
 #include <cstddef>
 #include <cstdint>
-#include <new>
+#include <exception>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -13,6 +13,7 @@
 
 #include "model/dataset.h"
 #include "files/iohandler.h"
+#include "program/failure.h"
 #include "program/run.h"
 
 namespace {
@@ -51,12 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string query;
     const std::vector<Table> tables = IOHandler::readInput(input, query);
     writeRun(query, tables, output);
-  } catch (IOHandler::Exception) {
-  } catch (Schema::Exception) {
-  } catch (Table::Exception) {
-  } catch (Expression::Exception) {
-  } catch (BasicType::Exception) {
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    // Every failure the program reports with a message of its own is an
+    // expected outcome; anything else is a finding.
+    if (failureOf(std::current_exception()).kind == FailureKind::INTERNAL) throw;
   }
   return 0;
 }

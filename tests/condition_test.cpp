@@ -74,13 +74,10 @@ TEST(SeparatorIndex, AgreesWithThePlainScanOnEveryRange) {
     for (std::size_t begin = 0; begin <= text.size(); ++begin) {
       for (std::size_t end = begin; end <= text.size(); ++end) {
         const std::string_view range = std::string_view(text).substr(begin, end - begin);
-        std::string indexed;
-        try {
-          const std::size_t found = index.find(begin, end);
-          indexed = found == SeparatorIndex::npos ? "-1" : std::to_string(found - begin);
-        } catch (Expression::Exception) {
-          indexed = "PARSE_ERROR";
-        }
+        const SeparatorIndex::Search search = index.find(begin, end);
+        const std::string indexed = search.failed()                         ? "PARSE_ERROR"
+                                    : search.separator == SeparatorIndex::npos ? "-1"
+                                                                              : std::to_string(search.separator - begin);
         ASSERT_EQ(indexed, plainSeparator(range))
             << "text \"" << text << "\", range [" << begin << ", " << end << ")";
         const std::size_t open = range.find('(');

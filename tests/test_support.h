@@ -8,6 +8,7 @@
 
 #include "model/dataset.h"
 #include "files/iohandler.h"
+#include "program/failure.h"
 
 namespace testSupport {
 
@@ -64,16 +65,8 @@ template <typename Produce>
 std::string outcome(Produce produce) {
   try {
     return produce();
-  } catch (Schema::Exception) {
-    return "SCHEMA_ERROR";
-  } catch (Expression::Exception) {
-    return "PARSE_ERROR";
-  } catch (BasicType::Exception) {
-    return "INVALID_TYPES";
-  } catch (Table::Exception) {
-    return "OUT_OF_RANGE";
-  } catch (IOHandler::Exception) {
-    return "IOEXCEPTION";
+  } catch (...) {
+    return std::string(failureOf(std::current_exception()).name);
   }
 }
 

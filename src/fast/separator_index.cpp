@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "model/dataset.h"
-
 SeparatorIndex::SeparatorIndex(std::string_view text) : _length(text.size()) {
   // Depth is kept shifted by the text length so that it never goes negative.
   std::uint64_t depth = _length;
@@ -46,8 +44,8 @@ std::uint64_t SeparatorIndex::quoteParity(std::size_t position) const {
          1;
 }
 
-std::size_t SeparatorIndex::find(std::size_t begin, std::size_t end) const {
-  if (begin >= end) return npos;
+SeparatorIndex::Search SeparatorIndex::find(std::size_t begin, std::size_t end) const {
+  if (begin >= end) return {npos, npos};
   const std::uint64_t depth = depthKey(begin);
   const std::uint64_t commaKey = depth * 2 + quoteParity(begin);
   std::size_t comma = npos;
@@ -58,9 +56,9 @@ std::size_t SeparatorIndex::find(std::size_t begin, std::size_t end) const {
   const auto closerAt = std::lower_bound(_closers.begin(), _closers.end(), std::make_pair(depth, begin));
   if (closerAt != _closers.end() && closerAt->first == depth && closerAt->second < end &&
       closerAt->second < comma) {
-    throw Expression::PARSE_ERROR;
+    return {npos, closerAt->second};
   }
-  return comma;
+  return {comma, npos};
 }
 
 std::size_t SeparatorIndex::firstOpen(std::size_t begin, std::size_t end) const {

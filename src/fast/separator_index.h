@@ -23,10 +23,20 @@ class SeparatorIndex {
 
   explicit SeparatorIndex(std::string_view text);
 
-  // Position in the whole text of the separator of text[begin, end), or npos.
-  // Throws Expression::PARSE_ERROR when a ")" in the range closes more than
-  // the range opened before its separator.
-  std::size_t find(std::size_t begin, std::size_t end) const;
+  // What the scan of one range finds; positions are in the whole text.
+  struct Search {
+    // The first comma outside parentheses and quotes, or npos.
+    std::size_t separator;
+    // A ")" that closes more than the range opened before it, met before any
+    // separator: the scan stops there and fails. npos when there is none;
+    // `separator` is then npos as well.
+    std::size_t excessClose;
+
+    bool failed() const { return excessClose != npos; }
+  };
+
+  // The scan of text[begin, end).
+  Search find(std::size_t begin, std::size_t end) const;
   // Position of the first "(" / last ")" in text[begin, end), or npos.
   std::size_t firstOpen(std::size_t begin, std::size_t end) const;
   std::size_t lastClose(std::size_t begin, std::size_t end) const;

@@ -88,7 +88,7 @@ Table IOHandler::read(LineReader& lines, bool& succ) {
   std::string_view line;
   for (;;) {
     // A header line cut off by the end of the file is no table.
-    if (lines.next(line)) return Table("FAKE(A int)");
+    if (lines.next(line)) return Table::fallback();
     if (!line.empty()) break;
   }
   Table table(line);

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,7 +12,6 @@
 #include "model/types.h"
 
 class ValueStore;
-class TableOperand;
 
 // One column of a schema: its name and its type text ("int" or "char...").
 struct SchemaField {
@@ -202,17 +200,16 @@ class Table {
   // needs: equal rows stand next to each other, to be written once. Throws
   // SCHEMA_ERROR as lexicorder does.
   static RowOrder outputOrder(const Table& table);
-  // A copy of the first table called exactly `name`, or else an empty table
-  // "FAKE" with one int column A.
+  // The header of the table that stands in for a name no input table has.
+  static constexpr std::string_view kFallbackHeader = "FAKE(A int)";
+  // That table: named FAKE, one int column A, no rows.
+  static Table fallback();
+  // A copy of the first table called exactly `name`, or else the fallback.
   static Table getTableByName(const std::vector<Table>& tables, std::string_view name);
 
   // Evaluates a query against the input tables. Throws PARSE_ERROR for a
   // malformed query and passes on every failure of the operators.
   static Table parse(const std::vector<Table>& tables, std::string_view query);
-
-  // Evaluates a query as parse does, without copying an input table that the
-  // query merely names.
-  static TableOperand evaluate(const std::vector<Table>& tables, std::string_view query);
 
   // Union: this table's rows, then `table`'s brought into this column order,
   // without duplicates; this table's schema and name. SCHEMA_ERROR when the
@@ -247,25 +244,6 @@ class Table {
   std::vector<Row> _rows;
   std::string _name;
   std::vector<std::shared_ptr<const ValueStore>> _stores;
-};
-
-// A table met in evaluating a query: an input table itself, never copied
-// (a query that names one), or a table an operator made.
-class TableOperand {
- public:
-  void refer(const Table& input) {
-    _input = &input;
-    _made.reset();
-  }
-  void own(Table made) {
-    _made.emplace(std::move(made));
-    _input = nullptr;
-  }
-  const Table& get() const { return _input != nullptr ? *_input : *_made; }
-
- private:
-  const Table* _input = nullptr;
-  std::optional<Table> _made;
 };
 
 // A condition of select, parsed once against a schema and then evaluated on

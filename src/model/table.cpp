@@ -1,4 +1,4 @@
-// Tables: header parsing, rows, names, shared cell stores and lookup by name.
+// Tables: header parsing, rows, names, shared cell stores, the fallback table.
 #include <algorithm>
 
 #include "model/dataset.h"
@@ -52,9 +52,4 @@ void Table::compactStoresIfMany() {
   _stores.push_back(std::move(store));
 }
 
-Table Table::getTableByName(const std::vector<Table>& tables, std::string_view name) {
-  for (const Table& table : tables) {
-    if (table._name == name) return table;
-  }
-  return Table("FAKE(A int)");
-}
+Table Table::fallback() { return Table(kFallbackHeader); }

@@ -2,42 +2,13 @@
 // writes the query, every input table and the result to the output file.
 #include <fstream>
 #include <iostream>
-#include <new>
-#include <stdexcept>
 #include <string>
 
 #include "model/dataset.h"
 #include "files/iohandler.h"
+#include "program/failure.h"
 #include "program/platform.h"
 #include "program/run.h"
-
-namespace {
-
-// The one place where failures become messages. Every kind ends the run with
-// its message, the pause and exit code 1.
-const char* failureMessage() {
-  try {
-    throw;
-  } catch (IOHandler::Exception) {
-    return "I/O error";
-  } catch (Schema::Exception) {
-    return "Schema error";
-  } catch (Table::Exception) {
-    return "Table: Out of Bounds";
-  } catch (Expression::Exception) {
-    return "Parse error";
-  } catch (BasicType::Exception) {
-    return "Type error";
-  } catch (const std::bad_alloc&) {
-    return "Out of memory";
-  } catch (const std::length_error&) {
-    return "Out of memory";
-  } catch (...) {
-    return "Internal error";
-  }
-}
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
   if (argc != 3) {
@@ -57,7 +28,9 @@ int main(int argc, char* argv[]) {
     if (output.fail()) throw IOHandler::IOEXCEPTION;
     return 0;
   } catch (...) {
-    const char* message = failureMessage();
+    // Every failure kind ends the run with its message, the pause and exit
+    // code 1.
+    const std::string_view message = failureOf(std::current_exception()).message;
     // The output keeps what was written before the failure.
     if (output.is_open()) output.close();
     std::cerr << message << std::endl;

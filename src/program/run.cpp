@@ -5,6 +5,8 @@
 #include <ostream>
 
 #include "files/iohandler.h"
+#include "query/evaluator.h"
+#include "query/query_tree.h"
 
 namespace {
 
@@ -28,10 +30,11 @@ void writeRun(const std::string& query, const std::vector<Table>& tables, std::o
   // say) is sorted once for both. Evaluation changes nothing, so only the
   // order of failures could tell: a failure of the evaluation is held back
   // until every input table is written, and a failure in writing them wins.
+  const QueryTree tree(query);
   std::optional<TableOperand> result;
   std::exception_ptr evaluationFailure;
   try {
-    result.emplace(Table::evaluate(tables, query));
+    result.emplace(evaluateQuery(tree, tables));
   } catch (...) {
     evaluationFailure = std::current_exception();
   }

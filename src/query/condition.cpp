@@ -81,7 +81,9 @@ Expression::Expression(std::string_view condition, const Schema& schema) {
       // Keyword form.
       const std::string_view keyword = condition.substr(piece.begin, open - piece.begin);
       const std::size_t innerEnd = close > open ? close : piece.end;
-      const std::size_t separator = index.find(open + 1, innerEnd);
+      const SeparatorIndex::Search search = index.find(open + 1, innerEnd);
+      if (search.failed()) throw PARSE_ERROR;
+      const std::size_t separator = search.separator;
       Node node{NOT, false, false, 0, 0, -1, BasicType()};
       if (separator != SeparatorIndex::npos) {
         const Keyword* match = nullptr;
@@ -107,7 +109,8 @@ Expression::Expression(std::string_view condition, const Schema& schema) {
     }
 
     // Operand form.
-    if (index.find(piece.begin, piece.end) != SeparatorIndex::npos) throw PARSE_ERROR;
+    const SeparatorIndex::Search search = index.find(piece.begin, piece.end);
+    if (search.failed() || search.separator != SeparatorIndex::npos) throw PARSE_ERROR;
     const std::string_view operand =
         Helper::trim(condition.substr(piece.begin, piece.end - piece.begin));
     const bool opensQuote = !operand.empty() && operand.front() == '\'';

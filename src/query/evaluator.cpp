@@ -1,148 +1,95 @@
-// The query evaluator: keyword forms, argument cutting and lookup by name.
-#include <array>
-#include <unordered_map>
+// The evaluator: a query tree walked with a stack of its own, each form's
+// operation applied to the tables of its arguments.
+#include "query/evaluator.h"
 
-#include "model/dataset.h"
-#include "fast/separator_index.h"
+#include "query/input_tables.h"
 
 namespace {
 
-enum class Form { UNION, MINUS, PRODUCT, PROJECT, RENAME, SELECT, NAME };
-
-struct KeywordForm {
-  std::string_view keyword;
-  Form form;
-};
-
-// Tried in this order; a query that merely begins with a keyword is that
-// keyword's form ("products" is a product), and "product" goes before
-// "project".
-constexpr std::array<KeywordForm, 6> kKeywordForms = {{
-    {"union", Form::UNION},
-    {"minus", Form::MINUS},
-    {"product", Form::PRODUCT},
-    {"project", Form::PROJECT},
-    {"rename", Form::RENAME},
-    {"select", Form::SELECT},
-}};
-
-bool takesTwoTables(Form form) {
-  return form == Form::UNION || form == Form::MINUS || form == Form::PRODUCT;
-}
-
-// A keyword form under evaluation: where its two arguments stand in the query
-// and, once evaluated, its first table.
-struct Frame {
-  Form form;
-  std::size_t firstBegin;
-  std::size_t firstEnd;
-  std::size_t secondBegin;
-  std::size_t secondEnd;
-  bool firstDone;
-  TableOperand first;
-};
-
-// The rename argument "Name(a, b)": the new table name and the column list.
-struct RenameTarget {
-  std::string_view newName;
-  std::string_view columnList;
-};
-
-RenameTarget cutRenameTarget(std::string_view query, const SeparatorIndex& index, std::size_t begin,
-                             std::size_t end) {
-  const std::string_view text = query.substr(begin, end - begin);
-  const std::size_t open = index.firstOpen(begin, end);
-  const std::size_t close = index.lastClose(begin, end);
-  if (open == SeparatorIndex::npos) {
-    // No "(": the name is the whole text, the list what precedes the last ")".
-    return {text, close == SeparatorIndex::npos ? text : text.substr(0, close - begin)};
+// The one node operation: the table a node evaluates to, given the tables
+// of its table arguments (`left` and `right` for union, minus and product,
+// `left` alone for the others). Throws what the operation throws.
+void apply(const QueryTree& tree, const QueryNode& node, const InputTables& inputs, const Table& fallback,
+           const TableOperand* left, const TableOperand* right, TableOperand& result) {
+  switch (node.form) {
+    case QueryForm::TABLE_NAME: {
+      const Table* found = inputs.find(tree.textOf(node.text));
+      if (found != nullptr) {
+        result.refer(*found);
+      } else {
+        result.own(fallback);
+      }
+      return;
+    }
+    case QueryForm::MALFORMED:
+      throw Expression::PARSE_ERROR;
+    case QueryForm::UNION:
+      result.own(left->get() + right->get());
+      return;
+    case QueryForm::MINUS:
+      result.own(left->get() - right->get());
+      return;
+    case QueryForm::PRODUCT:
+      result.own(left->get() * right->get());
+      return;
+    case QueryForm::PROJECT:
+      result.own(Table::project(left->get(), tree.textOf(node.columnList())));
+      return;
+    case QueryForm::SELECT:
+      result.own(Table::select(left->get(), tree.textOf(node.condition())));
+      return;
+    case QueryForm::RENAME: {
+      Table renamed = Table::rename(left->get(), tree.textOf(node.columnList()));
+      renamed.setTableName(tree.textOf(node.newName()));
+      result.own(std::move(renamed));
+      return;
+    }
   }
-  const std::string_view newName = text.substr(0, open - begin);
-  if (close == SeparatorIndex::npos || close < open) return {newName, text.substr(open + 1 - begin)};
-  return {newName, text.substr(open + 1 - begin, close - open - 1)};
 }
 
 }  // namespace
 
-Table Table::parse(const std::vector<Table>& tables, std::string_view query) {
-  return evaluate(tables, query).get();
-}
-
-TableOperand Table::evaluate(const std::vector<Table>& tables, std::string_view query) {
-  const SeparatorIndex index(query);
-  const Table fallback("FAKE(A int)");
-  std::unordered_map<std::string_view, const Table*> byName;
-  for (const Table& table : tables) byName.emplace(table._name, &table);
-
-  // Keyword forms whose arguments are still being evaluated, outermost
-  // first. An explicit stack rather than recursion lets a query nest as deep
-  // as memory allows.
-  std::vector<Frame> open;
-  TableOperand value;
-  std::size_t begin = 0;
-  std::size_t end = query.size();
-  for (;;) {
-    // Start the evaluation of query[begin, end).
-    Form form = Form::NAME;
-    std::size_t keywordLength = 0;
-    for (const KeywordForm& candidate : kKeywordForms) {
-      if (query.substr(begin, end - begin).substr(0, candidate.keyword.size()) == candidate.keyword) {
-        form = candidate.form;
-        keywordLength = candidate.keyword.size();
-        break;
-      }
-    }
-    if (form != Form::NAME) {
-      // The character after the keyword and the last character are dropped
-      // unseen: they are the parentheses of a well-formed query. A bare
-      // keyword has no argument text at all.
-      if (end - begin == keywordLength) throw Expression::PARSE_ERROR;
-      const std::size_t argumentBegin = begin + keywordLength + 1;
-      const std::size_t argumentEnd = std::max(argumentBegin, end - 1);
-      const std::size_t separator = index.find(argumentBegin, argumentEnd);
-      if (separator == SeparatorIndex::npos) throw Expression::PARSE_ERROR;
-      open.push_back(Frame{form, argumentBegin, separator, separator + 1, argumentEnd, false, TableOperand()});
-      begin = argumentBegin;
-      end = separator;
+TableOperand evaluateQuery(const QueryTree& tree, const std::vector<Table>& tables, QueryObserver* observer) {
+  const InputTables inputs(tables);
+  const Table fallback = Table::fallback();
+  // The nodes being evaluated, outermost first, each with how many of its
+  // children are done; and the tables of finished nodes whose parent is not
+  // finished yet, in the order they were finished.
+  struct Open {
+    QueryNode::Id node;
+    int childrenDone;
+  };
+  std::vector<Open> open{{tree.root().id, 0}};
+  std::vector<TableOperand> finished;
+  while (!open.empty()) {
+    const QueryNode& node = tree.node(open.back().node);
+    const int childCount = node.childCount();
+    if (open.back().childrenDone < childCount) {
+      const QueryNode::Id child = node.children[open.back().childrenDone++];
+      open.push_back({child, 0});
       continue;
     }
-    const auto found = byName.find(query.substr(begin, end - begin));
-    if (found != byName.end()) {
-      value.refer(*found->second);
+    const TableOperand* left = childCount >= 1 ? &finished[finished.size() - childCount] : nullptr;
+    const TableOperand* right = childCount == 2 ? &finished.back() : nullptr;
+    TableOperand result;
+    if (observer == nullptr) {
+      apply(tree, node, inputs, fallback, left, right, result);
     } else {
-      value.own(fallback);
-    }
-
-    // Hand the value to the forms waiting for it, innermost first.
-    bool startAnother = false;
-    while (!open.empty()) {
-      Frame& frame = open.back();
-      if (takesTwoTables(frame.form) && !frame.firstDone) {
-        frame.first = std::move(value);
-        frame.firstDone = true;
-        begin = frame.secondBegin;
-        end = frame.secondEnd;
-        startAnother = true;
-        break;
+      try {
+        apply(tree, node, inputs, fallback, left, right, result);
+      } catch (...) {
+        observer->nodeFailed(node, std::current_exception());
+        throw;
       }
-      const std::string_view second = query.substr(frame.secondBegin, frame.secondEnd - frame.secondBegin);
-      switch (frame.form) {
-        case Form::UNION: value.own(frame.first.get() + value.get()); break;
-        case Form::MINUS: value.own(frame.first.get() - value.get()); break;
-        case Form::PRODUCT: value.own(frame.first.get() * value.get()); break;
-        case Form::PROJECT: value.own(project(value.get(), second)); break;
-        case Form::SELECT: value.own(select(value.get(), second)); break;
-        case Form::RENAME: {
-          const RenameTarget target = cutRenameTarget(query, index, frame.secondBegin, frame.secondEnd);
-          Table renamed = rename(value.get(), target.columnList);
-          renamed.setTableName(target.newName);
-          value.own(std::move(renamed));
-          break;
-        }
-        case Form::NAME: break;
-      }
-      open.pop_back();
     }
-    if (!startAnother) return value;
+    finished.resize(finished.size() - static_cast<std::size_t>(childCount));
+    finished.push_back(std::move(result));
+    if (observer != nullptr) observer->nodeEvaluated(node, finished.back().get());
+    open.pop_back();
   }
+  return std::move(finished.back());
+}
+
+Table Table::parse(const std::vector<Table>& tables, std::string_view query) {
+  return evaluateQuery(QueryTree(query), tables).take();
 }

@@ -21,6 +21,7 @@
 #include "case_generator.h"
 #include "model/dataset.h"
 #include "files/iohandler.h"
+#include "program/failure.h"
 
 namespace {
 
@@ -37,8 +38,6 @@ struct Outcome {
   std::vector<Column> columns;
   std::vector<Values> rows;
 };
-
-std::string relqueryFailureName(const char* kind) { return std::string("relquery raised ") + kind; }
 
 Outcome runRelquery(const DiffCase& diffCase) {
   Outcome outcome;
@@ -70,18 +69,8 @@ Outcome runRelquery(const DiffCase& diffCase) {
       }
       outcome.rows.push_back(values);
     }
-  } catch (Schema::Exception) {
-    outcome.failure = relqueryFailureName("SCHEMA_ERROR");
-  } catch (Expression::Exception) {
-    outcome.failure = relqueryFailureName("PARSE_ERROR");
-  } catch (BasicType::Exception) {
-    outcome.failure = relqueryFailureName("INVALID_TYPES");
-  } catch (Table::Exception) {
-    outcome.failure = relqueryFailureName("OUT_OF_RANGE");
-  } catch (IOHandler::Exception) {
-    outcome.failure = relqueryFailureName("IOEXCEPTION");
-  } catch (const std::exception& exception) {
-    outcome.failure = relqueryFailureName(exception.what());
+  } catch (...) {
+    outcome.failure = "relquery raised " + std::string(failureOf(std::current_exception()).name);
   }
   return outcome;
 }
