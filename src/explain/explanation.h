@@ -10,13 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace explain {
+#include "query/query_tree.h"
 
-// A stretch of a line in bytes, [begin, end).
-struct Span {
-  std::size_t begin = 0;
-  std::size_t end = 0;
-};
+namespace explain {
 
 // A table as the reports show it: its header as the output file writes it,
 // its number of distinct rows, and its first rows in output order, each as
@@ -61,9 +57,7 @@ struct Explanation {
   std::vector<Node> nodes;          // in pre-order; nodes[0] is the whole query
   std::optional<FailureReport> failure;
 
-  std::string_view text(const Node& node) const {
-    return std::string_view(query).substr(node.span.begin, node.span.end - node.span.begin);
-  }
+  std::string_view text(const Node& node) const { return node.span.of(query); }
 };
 
 }  // namespace explain

@@ -16,7 +16,8 @@ constexpr std::size_t kBlockSize = 1 << 20;
 }  // namespace
 
 // The blocks are left unfilled: every byte is written before it is read.
-LineReader::LineReader(std::istream& is) : _is(is), _block(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
+LineReader::LineReader(std::istream& is, std::size_t* lineCount)
+    : _is(is), _lineCount(lineCount), _block(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
 
 bool LineReader::fill() {
   _is.read(_block.get(), static_cast<std::streamsize>(kBlockSize));
@@ -34,6 +35,7 @@ bool LineReader::next(std::string_view& line) {
       // The stream ended before a line feed: what was gathered is the line.
       line = _spill;
       _ended = true;
+      if (_lineCount != nullptr) ++*_lineCount;
       return true;
     }
     const char* start = _block.get() + _begin;
@@ -53,6 +55,7 @@ bool LineReader::next(std::string_view& line) {
       line = std::string_view(start, length);
     }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (_lineCount != nullptr) ++*_lineCount;
     return false;
   }
 }
@@ -105,8 +108,8 @@ Table IOHandler::read(LineReader& lines, bool& succ) {
   return table;
 }
 
-std::vector<Table> IOHandler::readInput(std::istream& is, std::string& query) {
-  LineReader lines(is);
+std::vector<Table> IOHandler::readInput(std::istream& is, std::string& query, std::size_t* linesRead) {
+  LineReader lines(is, linesRead);
   std::string_view line;
   bool reachedEnd = lines.next(line);
   query = std::string(line);
@@ -120,12 +123,13 @@ std::vector<Table> IOHandler::readInput(std::istream& is, std::string& query) {
   return tables;
 }
 
-std::vector<Table> IOHandler::readInputFile(const std::string& path, std::string& query) {
+std::vector<Table> IOHandler::readInputFile(const std::string& path, std::string& query,
+                                            std::size_t* linesRead) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) throw IOEXCEPTION;
   std::ifstream file(path, std::ios::binary);
   if (!file.is_open()) throw IOEXCEPTION;
-  return readInput(file, query);
+  return readInput(file, query, linesRead);
 }
 
 namespace {

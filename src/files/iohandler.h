@@ -15,7 +15,9 @@
 // it. Lines may be of any length.
 class LineReader {
  public:
-  explicit LineReader(std::istream& is);
+  // Each line delivered adds one to `*lineCount` when it is given, so that a
+  // caller learns how far reading got even when it fails.
+  explicit LineReader(std::istream& is, std::size_t* lineCount = nullptr);
   // Reads the next line into `line` (valid until the next call). Returns true
   // when the read reached the end of the stream before a line feed, which
   // includes a read that found nothing at all. Throws IOEXCEPTION when the
@@ -28,6 +30,7 @@ class LineReader {
   bool fill();
 
   std::istream& _is;
+  std::size_t* _lineCount;
   std::unique_ptr<char[]> _block;
   std::size_t _begin = 0;
   std::size_t _end = 0;
@@ -41,10 +44,13 @@ class IOHandler {
 
   // Reads the input file at `path`: its first line into `query`, then every
   // table block. Throws IOEXCEPTION when the file cannot be opened or read
-  // (a folder included); passes on the header parser's SCHEMA_ERROR.
-  static std::vector<Table> readInputFile(const std::string& path, std::string& query);
+  // (a folder included); passes on the header parser's SCHEMA_ERROR. When
+  // `linesRead` is given it counts the lines read, also when reading fails
+  // (the header that failed is then the last line read).
+  static std::vector<Table> readInputFile(const std::string& path, std::string& query,
+                                          std::size_t* linesRead = nullptr);
   // The same, from an open stream.
-  static std::vector<Table> readInput(std::istream& is, std::string& query);
+  static std::vector<Table> readInput(std::istream& is, std::string& query, std::size_t* linesRead = nullptr);
 
   // Reads the next table block: empty lines, a header line, then row lines
   // up to an empty line or the end. `succ` is false, and the table a
