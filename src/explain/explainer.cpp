@@ -37,20 +37,18 @@ class Recorder final : public QueryObserver {
   void nodeEvaluated(const QueryNode& queryNode, const Table& result) override {
     Node& node = _explanation.nodes[queryNode.id];
     node.state = Node::State::EVALUATED;
-    if (const std::optional<std::size_t> input = inputIndex(result)) {
-      // A name of an input table gives that very table: preview it once.
-      node.result = inputView(*input).preview;
-      return;
-    }
-    TableView view = viewTable(result, _rows);
+    const std::optional<std::size_t> input = inputIndex(result);
+    std::optional<TableView> made;
+    // A name of an input table gives that very table: it is looked at once.
+    const TableView& view = input ? inputView(*input) : made.emplace(viewTable(result, _rows));
     node.result = view.preview;
-    if (queryNode.form == QueryForm::TABLE_NAME) {
+    if (queryNode.form == QueryForm::TABLE_NAME && !input) {
       node.note = "no input table is called `" + std::string(_tree.textOf(queryNode.text)) +
                   "`; an empty FAKE(A int) stands in";
     }
     if (!view.clash) return;
-    if (queryNode.id == _tree.root().id) {
-      rootClash = std::move(view.clash);
+    if (queryNode.id == _tree.root().id && !input) {
+      rootClash = view.clash;
     } else {
       node.note = "a number and a text meet in column " + view.clash->column +
                   ", so these rows have no order; they are shown with numbers first";

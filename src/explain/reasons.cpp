@@ -45,6 +45,19 @@ std::string clashSentence(const Clash& clash) {
          ", where one holds the number " + number + " and the other the text " + text + ".";
 }
 
+// Whether a parenthesis stands between quotes in `text`, where it counts all
+// the same.
+bool quotedParenthesis(std::string_view text) {
+  bool inQuote = false;
+  for (const char current : text) {
+    if (current == '\'') inQuote = !inQuote;
+    if (inQuote && (current == '(' || current == ')')) return true;
+  }
+  return false;
+}
+
+constexpr std::string_view kQuotedParenthesis = "Quotes shelter commas, not parentheses: a parenthesis between quotes counts too.";
+
 std::string usage(QueryForm keyword) {
   switch (keyword) {
     case QueryForm::UNION: return "union takes two tables: union(left,right).";
@@ -97,9 +110,8 @@ void explainMalformed(const QueryTree& tree, const QueryNode& node, FailureRepor
     case Malformation::EXCESS_CLOSE: {
       report.reason.push_back("A `)` in the arguments of " + keyword +
                               " closes more than was opened before it, before a comma could cut them in two.");
-      const std::string_view before = tree.textOf(Span{node.arguments().begin, node.position});
-      if (Helper::countChar(before, '\'') % 2 == 1) {
-        report.reason.push_back("Parentheses count inside quotes as well, and this one stands between quotes.");
+      if (quotedParenthesis(tree.textOf(Span{node.arguments().begin, node.position + 1}))) {
+        report.reason.emplace_back(kQuotedParenthesis);
       }
       report.part = Span{node.position, node.position + 1};
       report.partLabel = "the `)` too many";
@@ -269,16 +281,21 @@ void explainSelect(const QueryTree& tree, const QueryNode& node, const std::vect
       report.reason.push_back("The condition part " + quoted(part) +
                               (part.find('(') != std::string_view::npos ? " has a `(` but no `)`."
                                                                         : " has a `)` but no `(`."));
+      if (part.find('\'') != std::string_view::npos) report.reason.emplace_back(kQuotedParenthesis);
       break;
-    case Expression::Fault::UNKNOWN_KEYWORD:
+    case Expression::Fault::UNKNOWN_KEYWORD: {
       report.reason.push_back(keywordReason(part));
+      // Mark the keyword (or the "(" when there is none).
+      const std::size_t keywordEnd = conditionSpan.begin + fault.begin + part.find('(');
+      report.part = Span{conditionSpan.begin + fault.begin, std::max(keywordEnd, conditionSpan.begin + fault.begin + 1)};
+      report.partLabel = "the keyword";
       break;
+    }
     case Expression::Fault::EXCESS_CLOSE: {
       report.reason.push_back("A `)` in the condition part " + quoted(part) +
                               " closes more than was opened before it.");
-      const std::string_view before = condition.substr(fault.begin, fault.position - fault.begin);
-      if (Helper::countChar(before, '\'') % 2 == 1) {
-        report.reason.push_back("Parentheses count inside quotes as well, and this one stands between quotes.");
+      if (quotedParenthesis(condition.substr(fault.begin, fault.position + 1 - fault.begin))) {
+        report.reason.emplace_back(kQuotedParenthesis);
       }
       report.part = Span{conditionSpan.begin + fault.position, conditionSpan.begin + fault.position + 1};
       report.partLabel = "the `)` too many";
@@ -295,7 +312,8 @@ void explainSelect(const QueryTree& tree, const QueryNode& node, const std::vect
       break;
     case Expression::Fault::OPERAND_AS_CONDITION:
       report.reason.push_back(quoted(Helper::trim(part)) +
-                              " is an operand (a column name or a literal) where a condition is expected.");
+                              " is an operand (a column name or a literal) where a condition is expected: NOT, AND, "
+                              "OR and select itself take conditions.");
       break;
     case Expression::Fault::CONDITION_AS_OPERAND:
       report.reason.push_back(quoted(part) +
