@@ -1,7 +1,5 @@
 #include "explain/preview.h"
 
-#include <sstream>
-
 #include "fast/row_order.h"
 #include "files/iohandler.h"
 
@@ -16,21 +14,10 @@ std::string writtenValue(const BasicType& value) {
 }
 
 Written writtenRows(const Table& table, const std::vector<std::uint32_t>& positions) {
-  // The writer itself formats the rows, so they read exactly as in the
-  // output file. Given distinct rows it writes each of them.
-  std::vector<std::uint64_t> entries(positions.begin(), positions.end());
-  std::ostringstream os;
-  IOHandler::writeOrdered(table, RowOrder(std::move(entries)), os);
-  const std::string text = os.str();
   Written written;
-  std::size_t begin = text.find('\n');
-  written.header = text.substr(0, begin);
-  for (++begin; begin < text.size();) {
-    const std::size_t end = text.find('\n', begin);
-    if (end == begin) break;  // the empty line after the rows
-    written.rows.push_back(text.substr(begin, end - begin));
-    begin = end + 1;
-  }
+  written.header = IOHandler::headerLine(table);
+  written.rows.reserve(positions.size());
+  for (const std::uint32_t position : positions) written.rows.push_back(IOHandler::rowLine(table.rows()[position]));
   return written;
 }
 

@@ -14,7 +14,7 @@ namespace explain {
 // a line whose outer columns were left out starts with "[+k] ", k being their
 // number, so a query nested thousands of levels deep still prints in lines
 // of bounded width.
-constexpr std::size_t kTextColumns = 24;
+constexpr std::size_t kTextColumns = 16;
 
 // Writes the report of `explanation` to `os`.
 void writeText(const Explanation& explanation, std::ostream& os);

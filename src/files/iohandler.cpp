@@ -174,6 +174,36 @@ class BlockWriter {
 // The longest a number can be written: a sign and 19 digits.
 constexpr std::size_t kNumberWidth = 20;
 
+// The most bytes a row can take written, without its line end.
+std::size_t rowBytesAtMost(const Row& row) {
+  std::size_t rowBytes = 0;
+  for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
+    const BasicType& cell = row.cells()[colIndex];
+    rowBytes += 1 + (cell.isNumber() ? kNumberWidth : cell.getText().size() + 2);
+  }
+  return rowBytes;
+}
+
+// Writes a row at `cursor`, where rowBytesAtMost bytes are free: values
+// separated by commas, numbers in decimal, texts between quotes unescaped.
+// Returns the end of what it wrote.
+char* formatRow(const Row& row, char* cursor) {
+  for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
+    if (colIndex > 0) *cursor++ = ',';
+    const BasicType& cell = row.cells()[colIndex];
+    if (cell.isNumber()) {
+      cursor = std::to_chars(cursor, cursor + kNumberWidth, cell.getNumber()).ptr;
+    } else {
+      const std::string_view text = cell.getText();
+      *cursor++ = '\'';
+      if (!text.empty()) std::memcpy(cursor, text.data(), text.size());
+      cursor += text.size();
+      *cursor++ = '\'';
+    }
+  }
+  return cursor;
+}
+
 void writeRows(const std::vector<Row>& rows, const RowOrder& order, BlockWriter& out) {
   // Rows come in sorted order, scattered in memory, and each is three
   // dependent fetches away: its handle, its cells, its text bytes. Fetch the
@@ -194,25 +224,7 @@ void writeRows(const std::vector<Row>& rows, const RowOrder& order, BlockWriter&
     const Row& row = rows[order[position]];
     if (previous != nullptr && rowOrder::firstDifference(*previous, row).position < 0) continue;
     previous = &row;
-    std::size_t rowBytes = 1;
-    for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
-      const BasicType& cell = row.cells()[colIndex];
-      rowBytes += 1 + (cell.isNumber() ? kNumberWidth : cell.getText().size() + 2);
-    }
-    char* cursor = out.reserve(rowBytes);
-    for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
-      if (colIndex > 0) *cursor++ = ',';
-      const BasicType& cell = row.cells()[colIndex];
-      if (cell.isNumber()) {
-        cursor = std::to_chars(cursor, cursor + kNumberWidth, cell.getNumber()).ptr;
-      } else {
-        const std::string_view text = cell.getText();
-        *cursor++ = '\'';
-        if (!text.empty()) std::memcpy(cursor, text.data(), text.size());
-        cursor += text.size();
-        *cursor++ = '\'';
-      }
-    }
+    char* cursor = formatRow(row, out.reserve(rowBytesAtMost(row) + 1));
     *cursor++ = '\n';
     out.commit(cursor);
   }
@@ -225,18 +237,30 @@ void IOHandler::write(const Table& table, std::ostream& os) {
   writeOrdered(table, Table::outputOrder(table), os);
 }
 
-void IOHandler::writeOrdered(const Table& table, const RowOrder& order, std::ostream& os) {
+std::string IOHandler::headerLine(const Table& table) {
   const Schema& schema = table.getSchema();
-  BlockWriter out(os);
-  out.append(table.getTableName());
-  out.append("(");
+  std::string header = table.getTableName();
+  header += '(';
   for (int colIndex = 0; colIndex < schema.getColCount(); ++colIndex) {
-    if (colIndex > 0) out.append(", ");
-    out.append(schema.getColName(colIndex));
-    out.append(" ");
-    out.append(schema.getColTypeName(colIndex));
+    if (colIndex > 0) header += ", ";
+    header += schema.getColName(colIndex);
+    header += ' ';
+    header += schema.getColTypeName(colIndex);
   }
-  out.append(")\n");
+  header += ')';
+  return header;
+}
+
+std::string IOHandler::rowLine(const Row& row) {
+  std::string line(rowBytesAtMost(row), '\0');
+  line.resize(static_cast<std::size_t>(formatRow(row, line.data()) - line.data()));
+  return line;
+}
+
+void IOHandler::writeOrdered(const Table& table, const RowOrder& order, std::ostream& os) {
+  BlockWriter out(os);
+  out.append(headerLine(table));
+  out.append("\n");
   writeRows(table.rows(), order, out);
   out.append("\n");
   out.flush();

@@ -64,4 +64,9 @@ class IOHandler {
   // Writes a table given its output order (Table::outputOrder of it, or of a
   // table with the very same rows); a row equal to the one before is skipped.
   static void writeOrdered(const Table& table, const RowOrder& order, std::ostream& os);
+
+  // A table's header line and one row line exactly as write writes them,
+  // without their line ends.
+  static std::string headerLine(const Table& table);
+  static std::string rowLine(const Row& row);
 };
