@@ -1,14 +1,19 @@
 // Small helpers shared by the unit tests: tables from text, tables as text,
-// and failures as names.
+// failures as names, and plain reference rules for randomised tests.
 #pragma once
 
+#include <algorithm>
+#include <initializer_list>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "model/dataset.h"
 #include "files/iohandler.h"
+#include "model/dataset.h"
 #include "program/failure.h"
+#include "query/expression.h"
+#include "query/output_order.h"
 
 namespace testSupport {
 
@@ -53,6 +58,23 @@ inline std::vector<Table> readTables(const std::string& blocks) {
   return IOHandler::readInput(is, query);
 }
 
+// The same tables, by name.
+inline std::map<std::string, Table> tablesByName(const std::string& blocks) {
+  std::map<std::string, Table> byName;
+  for (Table& table : readTables(blocks)) byName.emplace(table.getTableName(), std::move(table));
+  return byName;
+}
+
+// A row of `cells` made in `store`; texts are copied into it.
+inline Row makeRow(ValueStore& store, std::initializer_list<BasicType> cells) {
+  Row row = store.newRow(static_cast<int>(cells.size()));
+  int colIndex = 0;
+  for (const BasicType& cell : cells) {
+    row.setValue(colIndex++, cell.isText() ? store.text(cell.getText()) : cell);
+  }
+  return row;
+}
+
 // A table as the writer writes it.
 inline std::string written(const Table& table) {
   std::ostringstream os;
@@ -88,6 +110,34 @@ inline int firstDifference(const std::vector<std::string>& left, const std::vect
     }
   }
   return -1;
+}
+
+// Whether any two of `rows` agree up to a position and hold a number and a
+// text there.
+inline bool anyKindClash(const FieldRows& rows) {
+  for (std::size_t first = 0; first < rows.size(); ++first) {
+    for (std::size_t second = first + 1; second < rows.size(); ++second) {
+      bool kindsDiffer = false;
+      firstDifference(rows[first], rows[second], kindsDiffer);
+      if (kindsDiffer) return true;
+    }
+  }
+  return false;
+}
+
+// The rows without repeats, first ones kept; false when two rows clash.
+inline bool plainDistinct(const FieldRows& rows, FieldRows& unique) {
+  if (anyKindClash(rows)) return false;
+  for (const auto& row : rows) {
+    if (std::find(unique.begin(), unique.end(), row) == unique.end()) unique.push_back(row);
+  }
+  return true;
+}
+
+// Field order of cells of one kind: numbers by value, texts by bytes.
+inline bool fieldLess(const std::string& left, const std::string& right) {
+  if (isTextField(left)) return left.substr(1, left.size() - 2) < right.substr(1, right.size() - 2);
+  return std::stoll(left) < std::stoll(right);
 }
 
 // A table block of int columns c0, c1, ... holding `rows`.

@@ -1,7 +1,8 @@
 #include "explain/preview.h"
 
-#include "fast/row_order.h"
+#include "fast/radix_sort.h"
 #include "files/iohandler.h"
+#include "query/output_order.h"
 
 namespace explain {
 
@@ -24,17 +25,22 @@ Written writtenRows(const Table& table, const std::vector<std::uint32_t>& positi
 TableView viewTable(const Table& table, std::size_t rows) {
   const std::vector<Row>& tableRows = table.rows();
   TableView view;
-  RowOrder order;
-  std::optional<std::uint32_t> clashAt;
+  // The writer's order, or where the writer would fail, the order it fails
+  // in: with numbers before texts, so that the rows it trips over stand side
+  // by side.
+  std::vector<std::uint32_t> order;
+  std::optional<std::size_t> clashAt;
   try {
-    order = Table::outputOrder(table);
+    const OutputOrder outputOrder(table);
+    order.reserve(outputOrder.size());
+    for (std::size_t place = 0; place < outputOrder.size(); ++place) order.push_back(outputOrder[place]);
   } catch (Schema::Exception) {
-    // The writer would fail here. Sorted with numbers before texts, the rows
-    // it trips over stand side by side.
-    order = rowOrder::sortedIndexes(tableRows);
-    for (std::size_t place = 1; place < order.size() && !clashAt; ++place) {
-      if (rowOrder::firstDifference(tableRows[order[place - 1]], tableRows[order[place]]).kindsDiffer) {
-        clashAt = static_cast<std::uint32_t>(place);
+    const SortedPositions sorted = sortRowPositions(tableRows);
+    order.reserve(sorted.size());
+    for (std::size_t place = 0; place < sorted.size(); ++place) {
+      order.push_back(sorted[place]);
+      if (!clashAt && place > 0 && Row::firstDifference(tableRows[order[place - 1]], tableRows[order[place]]).kindsDiffer) {
+        clashAt = place;
       }
     }
   }
@@ -42,7 +48,7 @@ TableView viewTable(const Table& table, std::size_t rows) {
   std::vector<std::uint32_t> shown;
   std::size_t distinct = 0;
   for (std::size_t place = 0; place < order.size(); ++place) {
-    if (place > 0 && rowOrder::firstDifference(tableRows[order[place - 1]], tableRows[order[place]]).position < 0) {
+    if (place > 0 && Row::firstDifference(tableRows[order[place - 1]], tableRows[order[place]]).position < 0) {
       continue;
     }
     if (distinct++ < rows) shown.push_back(order[place]);
@@ -57,7 +63,7 @@ TableView viewTable(const Table& table, std::size_t rows) {
   if (clashAt) {
     const std::uint32_t first = order[*clashAt - 1];
     const std::uint32_t second = order[*clashAt];
-    const int position = rowOrder::firstDifference(tableRows[first], tableRows[second]).position;
+    const int position = Row::firstDifference(tableRows[first], tableRows[second]).position;
     Written pair = writtenRows(table, {first, second});
     Clash clash;
     clash.column = table.getSchema().getColName(position);

@@ -6,10 +6,11 @@
 #include <fstream>
 
 #include "explain/layout.h"
-#include "fast/row_order.h"
 #include "files/iohandler.h"
 #include "model/helper.h"
+#include "model/table_builder.h"
 #include "query/evaluator.h"
+#include "query/expression.h"
 
 namespace explain {
 
@@ -342,18 +343,17 @@ void explainDuplicateRemoval(const std::string& keyword, const Table& rows, Fail
   if (clash) report.reason.push_back(clashSentence(*clash));
 }
 
-// `rows` in the column order that `match` gives: entry i names the column
-// that goes to place i. New rows are made in `store`.
-Table rearranged(const Table& table, const Schema& schema, const std::vector<int>& match, ValueStore& store) {
-  Table result(schema, std::string());
+// The rows of `table` with their cells in the order `match` gives (entry i
+// names the column that goes to place i), under `schema`.
+Table rearranged(const Table& table, const Schema& schema, const std::vector<int>& match) {
+  TableBuilder builder(schema, std::string(), {&table});
   for (const Row& row : table.rows()) {
-    Row copy = store.newRow(static_cast<int>(match.size()));
+    Row copy = builder.newRow(static_cast<int>(match.size()));
     for (std::size_t colIndex = 0; colIndex < match.size(); ++colIndex) {
       copy.setValue(static_cast<int>(colIndex), row.getValue(match[colIndex]));
     }
-    result.addRow(copy);
   }
-  return result;
+  return builder.finish();
 }
 
 void explainUnionTypes(const QueryTree& tree, const QueryNode& node, const std::vector<Table>& tables,
@@ -361,12 +361,11 @@ void explainUnionTypes(const QueryTree& tree, const QueryNode& node, const std::
   const TableOperand left = evaluateOperand(tree, node, 0, tables);
   const TableOperand right = evaluateOperand(tree, node, 1, tables);
   const Schema& schema = left.get().getSchema();
-  ValueStore store;
-  Table combined = rearranged(right.get(), schema, Schema::matchColumns(schema, right.get().getSchema()), store);
-  Table all(schema, std::string());
-  for (const Row& row : left.get().rows()) all.addRow(row);
-  for (const Row& row : combined.rows()) all.addRow(row);
-  explainDuplicateRemoval("union", all, report);
+  const Table rightRows = rearranged(right.get(), schema, Schema::matchColumns(schema, right.get().getSchema()));
+  TableBuilder all(schema, std::string(), {&left.get(), &rightRows});
+  all.addRows(left.get().rows());
+  all.addRows(rightRows.rows());
+  explainDuplicateRemoval("union", all.finish(), report);
 }
 
 void explainProjectTypes(const QueryTree& tree, const QueryNode& node, const std::vector<Table>& tables,
@@ -378,8 +377,7 @@ void explainProjectTypes(const QueryTree& tree, const QueryNode& node, const std
   for (int colIndex = 0; colIndex < kept.getColCount(); ++colIndex) {
     match.push_back(schema.getColIndexByName(kept.getColName(colIndex)));
   }
-  ValueStore store;
-  explainDuplicateRemoval("project", rearranged(operand.get(), kept, match, store), report);
+  explainDuplicateRemoval("project", rearranged(operand.get(), kept, match), report);
 }
 
 void explainMinusTypes(const QueryTree& tree, const QueryNode& node, const std::vector<Table>& tables,
@@ -396,8 +394,7 @@ void explainMinusTypes(const QueryTree& tree, const QueryNode& node, const std::
   // first equal one; find the first left row that meets a number beside a
   // text on the way. The search is quadratic, so it gives up on huge tables.
   const Schema& schema = left.get().getSchema();
-  ValueStore store;
-  const Table rightRows = rearranged(right.get(), schema, Schema::matchColumns(schema, right.get().getSchema()), store);
+  const Table rightRows = rearranged(right.get(), schema, Schema::matchColumns(schema, right.get().getSchema()));
   const Table leftRows = Table::distinct(left.get());
   report.reason.push_back("minus compares each left row with the right rows in their order, up to the first equal "
                           "one, and a left row meets a number beside a text.");
@@ -406,8 +403,7 @@ void explainMinusTypes(const QueryTree& tree, const QueryNode& node, const std::
   for (std::size_t leftIndex = 0; leftIndex < leftRows.getRowCount(); ++leftIndex) {
     for (std::size_t rightIndex = 0; rightIndex < rightRows.getRowCount(); ++rightIndex) {
       if (++comparisons > kMostComparisons) return;
-      const rowOrder::Difference difference =
-          rowOrder::firstDifference(leftRows.rows()[leftIndex], rightRows.rows()[rightIndex]);
+      const Row::Difference difference = Row::firstDifference(leftRows.rows()[leftIndex], rightRows.rows()[rightIndex]);
       if (difference.position < 0) break;
       if (!difference.kindsDiffer) continue;
       Clash clash;

@@ -1,42 +1,14 @@
 // Reading the input file and writing tables in the output format.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <iosfwd>
-#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "model/dataset.h"
-
-// Delivers the lines of a stream one at a time, in large blocks. A line ends
-// at a line feed; a carriage return right before the line feed is not part of
-// it. Lines may be of any length.
-class LineReader {
- public:
-  // Each line delivered adds one to `*lineCount` when it is given, so that a
-  // caller learns how far reading got even when it fails.
-  explicit LineReader(std::istream& is, std::size_t* lineCount = nullptr);
-  // Reads the next line into `line` (valid until the next call). Returns true
-  // when the read reached the end of the stream before a line feed, which
-  // includes a read that found nothing at all. Throws IOEXCEPTION when the
-  // stream fails for any reason but its end.
-  bool next(std::string_view& line);
-  // Whether a read has reached the end of the stream.
-  bool ended() const { return _ended; }
-
- private:
-  bool fill();
-
-  std::istream& _is;
-  std::size_t* _lineCount;
-  std::unique_ptr<char[]> _block;
-  std::size_t _begin = 0;
-  std::size_t _end = 0;
-  std::string _spill;
-  bool _ended = false;
-};
+#include "files/line_reader.h"
+#include "model/table.h"
+#include "query/output_order.h"
 
 class IOHandler {
  public:
@@ -61,9 +33,9 @@ class IOHandler {
   // then an empty line. Throws SCHEMA_ERROR (before writing anything) when a
   // number and a text meet in the sort, and IOEXCEPTION when the stream fails.
   static void write(const Table& table, std::ostream& os);
-  // Writes a table given its output order (Table::outputOrder of it, or of a
-  // table with the very same rows); a row equal to the one before is skipped.
-  static void writeOrdered(const Table& table, const RowOrder& order, std::ostream& os);
+  // Writes a table given its output order (made for it, or for a table with
+  // the very same rows, OutputOrder::sameRows).
+  static void writeOrdered(const Table& table, const OutputOrder& order, std::ostream& os);
 
   // A table's header line and one row line exactly as write writes them,
   // without their line ends.

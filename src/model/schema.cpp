@@ -1,10 +1,12 @@
 // Schemas: parsing column lists, comparing and pairing columns.
+#include "model/schema.h"
+
+#include <algorithm>
 #include <map>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "model/dataset.h"
 #include "model/helper.h"
 
 Schema::Schema(std::string_view columnList) {
@@ -127,5 +129,12 @@ std::vector<int> Schema::matchColumns(const Schema& from, const Schema& to) {
       found->second.pop_back();
     }
   }
+  return match;
+}
+
+std::vector<int> Schema::pairColumns(const Schema& left, const Schema& right) {
+  if (!(left == right)) throw SCHEMA_ERROR;
+  std::vector<int> match = matchColumns(left, right);
+  if (std::find(match.begin(), match.end(), -1) != match.end()) throw SCHEMA_ERROR;
   return match;
 }

@@ -1,8 +1,8 @@
-// Tables: header parsing, rows, names, shared cell stores, the fallback table.
-#include <algorithm>
+// Tables: header parsing, rows by index, names, the fallback table.
+#include "model/table.h"
 
-#include "model/dataset.h"
 #include "model/helper.h"
+#include "model/value_store.h"
 
 Table::Table(std::string_view header) {
   const std::size_t open = header.find('(');
@@ -23,33 +23,5 @@ const Row& Table::getRow(long rowIndex) const {
 }
 
 void Table::setTableName(std::string_view name) { _name = std::string(Helper::trim(name)); }
-
-void Table::keepAlive(std::shared_ptr<const ValueStore> store) {
-  if (std::find(_stores.begin(), _stores.end(), store) == _stores.end()) {
-    _stores.push_back(std::move(store));
-  }
-}
-
-void Table::shareStoresOf(const Table& table) {
-  for (const auto& store : table._stores) keepAlive(store);
-}
-
-void Table::compactStoresIfMany() {
-  // Results of results can come to rest on many stores; past a handful, one
-  // fresh store with just this table's cells keeps copies and lookups cheap.
-  constexpr std::size_t kMostStores = 16;
-  if (_stores.size() <= kMostStores) return;
-  auto store = std::make_shared<ValueStore>();
-  for (Row& row : _rows) {
-    Row copy = store->newRow(row.getColCount());
-    for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
-      const BasicType& cell = row.cells()[colIndex];
-      copy.setValue(colIndex, cell.isText() ? store->text(cell.getText()) : cell);
-    }
-    row = copy;
-  }
-  _stores.clear();
-  _stores.push_back(std::move(store));
-}
 
 Table Table::fallback() { return Table(kFallbackHeader); }

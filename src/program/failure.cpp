@@ -5,6 +5,7 @@
 
 #include "files/iohandler.h"
 #include "model/dataset.h"
+#include "query/expression.h"
 
 Failure failureOf(const std::exception_ptr& thrown) noexcept {
   try {

@@ -6,21 +6,8 @@
 
 #include "files/iohandler.h"
 #include "query/evaluator.h"
+#include "query/output_order.h"
 #include "query/query_tree.h"
-
-namespace {
-
-// Whether two row sequences hold the very same rows (the same cells, not
-// merely equal ones) in the same order.
-bool sameRows(const std::vector<Row>& left, const std::vector<Row>& right) {
-  if (left.size() != right.size()) return false;
-  for (std::size_t rowIndex = 0; rowIndex < left.size(); ++rowIndex) {
-    if (left[rowIndex].cells() != right[rowIndex].cells()) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 void writeRun(const std::string& query, const std::vector<Table>& tables, std::ostream& os) {
   os << query << "\n\n";
@@ -38,20 +25,18 @@ void writeRun(const std::string& query, const std::vector<Table>& tables, std::o
   } catch (...) {
     evaluationFailure = std::current_exception();
   }
-  RowOrder resultOrder;
-  bool resultOrdered = false;
+  std::optional<OutputOrder> resultOrder;
   for (const Table& table : tables) {
-    RowOrder order = Table::outputOrder(table);
+    OutputOrder order(table);
     IOHandler::writeOrdered(table, order, os);
-    if (result && !resultOrdered && sameRows(table.rows(), result->get().rows())) {
-      resultOrder = std::move(order);
-      resultOrdered = true;
+    if (result && !resultOrder && OutputOrder::sameRows(table.rows(), result->get().rows())) {
+      resultOrder.emplace(std::move(order));
     }
   }
   if (evaluationFailure) std::rethrow_exception(evaluationFailure);
   const Table& resultTable = result->get();
-  if (!resultOrdered) resultOrder = Table::outputOrder(resultTable);
-  IOHandler::writeOrdered(resultTable, resultOrder, os);
+  if (!resultOrder) resultOrder.emplace(resultTable);
+  IOHandler::writeOrdered(resultTable, *resultOrder, os);
   os << '\n';
   os.flush();
   if (!os) throw IOHandler::IOEXCEPTION;

@@ -13,12 +13,13 @@
 // arguments fit which keyword (comparisons need operands, AND, OR and NOT need
 // conditions) is only checked when evaluation reaches them, since AND and OR
 // may never look at their second condition.
+#include "query/expression.h"
+
 #include <array>
 #include <unordered_map>
 
-#include "model/dataset.h"
-#include "model/helper.h"
 #include "fast/separator_index.h"
+#include "model/helper.h"
 
 namespace {
 
@@ -36,21 +37,9 @@ constexpr std::array<Keyword, 8> kTwoArgumentKeywords = {{
 }  // namespace
 
 long Expression::findParameterSeparator(std::string_view expression) {
-  long bracketCount = 0;
-  bool inQuote = false;
-  for (std::size_t position = 0; position < expression.size(); ++position) {
-    const char current = expression[position];
-    if (current == '(') {
-      ++bracketCount;
-    } else if (current == ')') {
-      --bracketCount;
-    } else if (current == '\'') {
-      inQuote = !inQuote;
-    }
-    if (bracketCount < 0) throw PARSE_ERROR;
-    if (current == ',' && bracketCount == 0 && !inQuote) return static_cast<long>(position);
-  }
-  return -1;
+  const SeparatorIndex::Search search = SeparatorIndex(expression).find(0, expression.size());
+  if (search.failed()) throw PARSE_ERROR;
+  return search.separator == SeparatorIndex::npos ? -1 : static_cast<long>(search.separator);
 }
 
 Expression::Expression(std::string_view condition, const Schema& schema, Fault* fault) {

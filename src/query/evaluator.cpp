@@ -2,6 +2,7 @@
 // operation applied to the tables of its arguments.
 #include "query/evaluator.h"
 
+#include "query/expression.h"
 #include "query/input_tables.h"
 
 namespace {

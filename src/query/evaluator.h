@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/dataset.h"
+#include "model/table.h"
 #include "query/query_tree.h"
 
 // A table met in evaluating a query: an input table itself, never copied

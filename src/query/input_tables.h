@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/dataset.h"
+#include "model/table.h"
 
 // Finds input tables by name in constant time. Views `tables`, which must
 // outlive it and stay unchanged. Not copyable (it refers to its own map).

@@ -22,6 +22,7 @@
 #include "model/dataset.h"
 #include "files/iohandler.h"
 #include "program/failure.h"
+#include "query/output_order.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ Outcome runRelquery(const DiffCase& diffCase) {
                                                               : type.rfind("char", 0) == 0  ? "TEXT"
                                                                                             : "?" + type});
     }
-    for (const Row& row : Table::orderedDistinctRows(result)) {
+    for (const Row& row : outputRows(result)) {
       Values values;
       for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
         const BasicType& value = row.getValue(colIndex);

@@ -10,6 +10,7 @@
 
 #include "files/iohandler.h"
 #include "model/dataset.h"
+#include "query/expression.h"
 
 namespace {
 

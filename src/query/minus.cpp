@@ -1,51 +1,24 @@
-// Union, difference and product of two tables.
+// minus(left,right): the left operand's distinct rows that equal no row of
+// the right operand, columns paired by name.
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <type_traits>
 
-#include "model/dataset.h"
-#include "fast/row_order.h"
+#include "fast/radix_sort.h"
+#include "fast/row_set.h"
+#include "model/table.h"
+#include "model/table_builder.h"
+#include "query/column_order.h"
+#include "query/distinct.h"
 
 namespace {
-
-// Pairs the columns of two operands of union or difference, throwing
-// SCHEMA_ERROR unless the schemas are equal and every column finds a partner
-// of its own (two columns of one name can leave one without).
-std::vector<int> pairColumns(const Schema& left, const Schema& right) {
-  if (!(left == right)) throw Schema::SCHEMA_ERROR;
-  std::vector<int> match = Schema::matchColumns(left, right);
-  if (std::find(match.begin(), match.end(), -1) != match.end()) throw Schema::SCHEMA_ERROR;
-  return match;
-}
-
-bool isIdentity(const std::vector<int>& match) {
-  for (std::size_t colIndex = 0; colIndex < match.size(); ++colIndex) {
-    if (match[colIndex] != static_cast<int>(colIndex)) return false;
-  }
-  return true;
-}
-
-// `rows` with their cells brought into the order `match` gives (entry i names
-// the cell that goes to position i). New cells live in `store`; text bytes
-// stay where they were.
-std::vector<Row> reorderCells(const std::vector<Row>& rows, const std::vector<int>& match,
-                              ValueStore& store) {
-  std::vector<Row> reordered;
-  reordered.reserve(rows.size());
-  for (const Row& row : rows) {
-    Row copy = store.newRow(static_cast<int>(match.size()));
-    for (std::size_t colIndex = 0; colIndex < match.size(); ++colIndex) {
-      copy.setValue(static_cast<int>(colIndex), row.cells()[match[colIndex]]);
-    }
-    reordered.push_back(copy);
-  }
-  return reordered;
-}
 
 // Whether column i of `left` and column i of `right` hold one and the same
 // kind in every row, so that no comparison between them can meet a number
 // beside a text.
 bool kindsAgree(const std::vector<Row>& left, const std::vector<Row>& right) {
-  if (!rowOrder::kindsUniform(left) || !rowOrder::kindsUniform(right)) return false;
+  if (!Row::kindsUniform(left) || !Row::kindsUniform(right)) return false;
   if (left.empty() || right.empty()) return true;
   for (int position = 0; position < left.front().getColCount(); ++position) {
     if (left.front().cells()[position].kind() != right.front().cells()[position].kind()) return false;
@@ -84,7 +57,7 @@ class RangeMinimum {
 // right rows with kinds first makes both kinds of partner contiguous ranges,
 // narrowed one position at a time.
 std::vector<Row> subtractMixed(const std::vector<Row>& left, const std::vector<Row>& right) {
-  const RowOrder rightOrder = rowOrder::sortedIndexes(right);
+  const SortedPositions rightOrder = sortRowPositions(right);
   std::vector<std::uint32_t> order;
   std::vector<Row> sorted;
   order.reserve(rightOrder.size());
@@ -135,39 +108,29 @@ std::vector<Row> subtractMixed(const std::vector<Row>& left, const std::vector<R
 
 }  // namespace
 
-Table Table::operator+(const Table& table) const {
-  const std::vector<int> match = pairColumns(_schema, table._schema);
-  Table combined = *this;
-  combined.shareStoresOf(table);
-  if (isIdentity(match)) {
-    combined._rows.insert(combined._rows.end(), table._rows.begin(), table._rows.end());
-  } else {
-    auto store = std::make_shared<ValueStore>();
-    const std::vector<Row> reordered = reorderCells(table._rows, match, *store);
-    combined._rows.insert(combined._rows.end(), reordered.begin(), reordered.end());
-    combined.keepAlive(std::move(store));
-  }
-  combined.removeDuplicates();
-  combined.compactStoresIfMany();
-  return combined;
-}
-
 Table Table::operator-(const Table& table) const {
-  const std::vector<int> match = pairColumns(_schema, table._schema);
-  Table result = distinct(*this);
-  if (result._rows.empty() || table._rows.empty()) return result;
-  ValueStore reorderStore;
-  std::vector<Row> reordered;
-  if (!isIdentity(match)) reordered = reorderCells(table._rows, match, reorderStore);
-  const std::vector<Row>& right = isIdentity(match) ? table._rows : reordered;
-  if (kindsAgree(result._rows, right)) {
+  // The columns pair before any row is looked at.
+  const std::vector<int> match = Schema::pairColumns(getSchema(), table.getSchema());
+  TableBuilder result(*this);
+  std::vector<Row>& rows = result.rows();
+  removeDuplicates(rows);
+  if (rows.empty() || table.rows().empty()) return result.finish();
+  // The right rows in the left column order; a table of their own while
+  // they are needed.
+  std::optional<Table> reordered;
+  if (!keepsColumnOrder(match)) {
+    TableBuilder inLeftOrder(getSchema(), std::string(), {&table});
+    addInColumnOrder(inLeftOrder, table.rows(), match);
+    reordered.emplace(inLeftOrder.finish());
+  }
+  const std::vector<Row>& right = reordered ? reordered->rows() : table.rows();
+  if (kindsAgree(rows, right)) {
     constexpr std::size_t kAhead = 8;
-    rowOrder::RowSet subtrahend(right, right.size());
+    RowSet subtrahend(right, right.size());
     for (std::uint32_t index = 0; index < right.size(); ++index) {
       if (index + kAhead < right.size()) subtrahend.prefetch(right[index + kAhead]);
       subtrahend.insert(index);
     }
-    std::vector<Row>& rows = result._rows;
     std::size_t kept = 0;
     for (std::size_t index = 0; index < rows.size(); ++index) {
       if (index + kAhead < rows.size()) subtrahend.prefetch(rows[index + kAhead]);
@@ -175,22 +138,7 @@ Table Table::operator-(const Table& table) const {
     }
     rows.erase(rows.begin() + static_cast<long>(kept), rows.end());
   } else {
-    result._rows = subtractMixed(result._rows, right);
+    rows = subtractMixed(rows, right);
   }
-  return result;
-}
-
-Table Table::operator*(const Table& table) const {
-  if (!Schema::different(_schema, table._schema)) throw Schema::SCHEMA_ERROR;
-  Table result(_schema + table._schema, std::string());
-  auto store = std::make_shared<ValueStore>();
-  result._rows.reserve(_rows.size() * table._rows.size());
-  for (const Row& leftRow : _rows) {
-    for (const Row& rightRow : table._rows) result._rows.push_back(Row::concat(leftRow, rightRow, *store));
-  }
-  result.keepAlive(std::move(store));
-  result.shareStoresOf(*this);
-  result.shareStoresOf(table);
-  result.compactStoresIfMany();
-  return result;
+  return result.finish();
 }

@@ -1,49 +1,12 @@
-#include "fast/row_order.h"
+// The sort behind the output order (and behind duplicate removal and
+// difference where a column mixes kinds): row positions radix-sorted by a
+// digest of their first cell, ties settled by comparing the rows.
+#include "fast/radix_sort.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <functional>
-#include <numeric>
 #include <string_view>
-
-namespace rowOrder {
-
-Difference firstDifference(const Row& left, const Row& right) {
-  const BasicType* leftCells = left.cells();
-  const BasicType* rightCells = right.cells();
-  for (int position = 0; position < left.getColCount(); ++position) {
-    if (leftCells[position].kind() != rightCells[position].kind()) return {position, true};
-    if (BasicType::compareSameKind(leftCells[position], rightCells[position]) != 0) {
-      return {position, false};
-    }
-  }
-  return {-1, false};
-}
-
-int compareRows(const Row& left, const Row& right, int fromPosition) {
-  const BasicType* leftCells = left.cells();
-  const BasicType* rightCells = right.cells();
-  for (int position = fromPosition; position < left.getColCount(); ++position) {
-    const BasicType& leftCell = leftCells[position];
-    const BasicType& rightCell = rightCells[position];
-    if (leftCell.kind() != rightCell.kind()) return leftCell.isNumber() ? -1 : 1;
-    const int order = BasicType::compareSameKind(leftCell, rightCell);
-    if (order != 0) return order;
-  }
-  return 0;
-}
-
-bool kindsUniform(const std::vector<Row>& rows) {
-  if (rows.empty()) return true;
-  const Row& first = rows.front();
-  for (const Row& row : rows) {
-    for (int position = 0; position < row.getColCount(); ++position) {
-      if (row.cells()[position].kind() != first.cells()[position].kind()) return false;
-    }
-  }
-  return true;
-}
 
 namespace {
 
@@ -121,8 +84,8 @@ void radixSortByKey(SortEntry* begin, SortEntry* end, int shift) {
 
 }  // namespace
 
-RowOrder sortedIndexes(const std::vector<Row>& rows) {
-  if (rows.empty()) return RowOrder();
+SortedPositions sortRowPositions(const std::vector<Row>& rows) {
+  if (rows.empty()) return SortedPositions();
   bool numbersOnly = true;
   bool textsOnly = true;
   for (const Row& row : rows) {
@@ -155,7 +118,7 @@ RowOrder sortedIndexes(const std::vector<Row>& rows) {
   // Where the digest is a whole number, equal digests resume at the second cell.
   const int tieFrom = numbersOnly && shift == 0 ? 1 : 0;
   auto before = [&](SortEntry left, SortEntry right) {
-    const int order = compareRows(rows[positionOf(left)], rows[positionOf(right)], tieFrom);
+    const int order = Row::firstDifference(rows[positionOf(left)], rows[positionOf(right)], tieFrom).order;
     if (order != 0) return order < 0;
     return positionOf(left) < positionOf(right);
   };
@@ -166,80 +129,5 @@ RowOrder sortedIndexes(const std::vector<Row>& rows) {
                                          entries.begin() + static_cast<long>(runEnd), before);
     runBegin = runEnd;
   }
-  return RowOrder(std::move(entries));
+  return SortedPositions(std::move(entries));
 }
-
-namespace {
-
-std::uint64_t mix(std::uint64_t value) {
-  value ^= value >> 33;
-  value *= 0xff51afd7ed558ccdULL;
-  value ^= value >> 33;
-  value *= 0xc4ceb9fe1a85ec53ULL;
-  value ^= value >> 33;
-  return value;
-}
-
-std::uint64_t hashRow(const Row& row) {
-  std::uint64_t hash = 0x9e3779b97f4a7c15ULL;
-  for (int position = 0; position < row.getColCount(); ++position) {
-    const BasicType& cell = row.cells()[position];
-    const std::uint64_t cellHash =
-        cell.isNumber() ? mix(static_cast<std::uint64_t>(cell.getNumber()))
-                        : std::hash<std::string_view>()(cell.getText()) ^ 0x5bd1e995ULL;
-    hash = mix(hash ^ cellHash) + static_cast<std::uint64_t>(position);
-  }
-  return hash;
-}
-
-}  // namespace
-
-RowSet::RowSet(const std::vector<Row>& rows, std::size_t expectedRows) : _rows(rows) {
-  const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, expectedRows * 2));
-  _slots.assign(slots, 0);
-  _mask = slots - 1;
-}
-
-namespace {
-std::uint64_t fingerprint(std::uint64_t hash) { return hash & 0xffffffff00000000ULL; }
-}  // namespace
-
-std::size_t RowSet::findSlot(const Row& row, std::uint64_t hash) const {
-  std::size_t slot = hash & _mask;
-  for (;; slot = (slot + 1) & _mask) {
-    const std::uint64_t entry = _slots[slot];
-    if (entry == 0) return slot;
-    if ((entry & 0xffffffff00000000ULL) == fingerprint(hash) &&
-        firstDifference(_rows[(entry & 0xffffffffULL) - 1], row).position < 0) {
-      return slot;
-    }
-  }
-}
-
-void RowSet::prefetch(const Row& row) const { rowOrder::prefetch(&_slots[hashRow(row) & _mask]); }
-
-bool RowSet::insert(std::uint32_t index) {
-  if ((_size + 1) * 2 > _slots.size()) {
-    // Keep the table at most half full: rebuild it twice as large.
-    std::vector<std::uint64_t> old(_slots.size() * 2, 0);
-    old.swap(_slots);
-    _mask = _slots.size() - 1;
-    for (std::uint64_t entry : old) {
-      if (entry == 0) continue;
-      std::size_t slot = hashRow(_rows[(entry & 0xffffffffULL) - 1]) & _mask;
-      while (_slots[slot] != 0) slot = (slot + 1) & _mask;
-      _slots[slot] = entry;
-    }
-  }
-  const Row& row = _rows[index];
-  const std::uint64_t hash = hashRow(row);
-  const std::size_t slot = findSlot(row, hash);
-  if (_slots[slot] != 0) return false;
-  _slots[slot] = fingerprint(hash) | (std::uint64_t(index) + 1);
-  ++_size;
-  return true;
-}
-
-bool RowSet::contains(const Row& row) const { return _slots[findSlot(row, hashRow(row))] != 0; }
-
-}  // namespace rowOrder

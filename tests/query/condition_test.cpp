@@ -1,27 +1,20 @@
-// Conditions of select: the separator search, parsing and evaluation of
-// Expression, and Table::select.
+// Conditions of select: the separator search, and parsing and evaluation of
+// Expression.
+#include "query/expression.h"
+
 #include <gtest/gtest.h>
 
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "model/dataset.h"
-#include "files/iohandler.h"
 #include "test_support.h"
-#include "fast/separator_index.h"
 
 namespace {
 
 using namespace testSupport;
 
-
-
-// ---------------------------------------------------------------- separator
-
-// The plain scan's answer as text: the position, "-1" or "PARSE_ERROR".
-std::string plainSeparator(std::string_view text) {
+// The separator search's answer as text: the position, "-1" or "PARSE_ERROR".
+std::string separatorOf(std::string_view text) {
   try {
     return std::to_string(Expression::findParameterSeparator(text));
   } catch (Expression::Exception) {
@@ -57,43 +50,9 @@ TEST(FindParameterSeparator, FirstCommaOutsideParenthesesAndQuotes) {
       {"(()),x", "4"},
   };
   for (const Case& test : cases) {
-    EXPECT_EQ(plainSeparator(test.text), test.expected) << "separator of \"" << test.text << "\"";
+    EXPECT_EQ(separatorOf(test.text), test.expected) << "separator of \"" << test.text << "\"";
   }
 }
-
-TEST(SeparatorIndex, AgreesWithThePlainScanOnEveryRange) {
-  // The index answers for any range of a text what the plain scan answers for
-  // that range cut out; random short texts over the characters that matter.
-  const std::string alphabet = "(),'a";
-  std::mt19937 random(1234567);
-  int ranges = 0;
-  for (int round = 0; round < 3000; ++round) {
-    std::string text(random() % 13, ' ');
-    for (char& ch : text) ch = alphabet[random() % alphabet.size()];
-    const SeparatorIndex index(text);
-    for (std::size_t begin = 0; begin <= text.size(); ++begin) {
-      for (std::size_t end = begin; end <= text.size(); ++end) {
-        const std::string_view range = std::string_view(text).substr(begin, end - begin);
-        const SeparatorIndex::Search search = index.find(begin, end);
-        const std::string indexed = search.failed()                         ? "PARSE_ERROR"
-                                    : search.separator == SeparatorIndex::npos ? "-1"
-                                                                              : std::to_string(search.separator - begin);
-        ASSERT_EQ(indexed, plainSeparator(range))
-            << "text \"" << text << "\", range [" << begin << ", " << end << ")";
-        const std::size_t open = range.find('(');
-        const std::size_t close = range.rfind(')');
-        ASSERT_EQ(index.firstOpen(begin, end), open == std::string_view::npos ? SeparatorIndex::npos : begin + open)
-            << "first ( of \"" << text << "\", range [" << begin << ", " << end << ")";
-        ASSERT_EQ(index.lastClose(begin, end), close == std::string_view::npos ? SeparatorIndex::npos : begin + close)
-            << "last ) of \"" << text << "\", range [" << begin << ", " << end << ")";
-        ++ranges;
-      }
-    }
-  }
-  EXPECT_GT(ranges, 50000);
-}
-
-// ---------------------------------------------------------------- conditions
 
 // One row of each kind of interest; code holds a number in row 0 and a text
 // in row 1, big holds saturated numbers.
@@ -272,35 +231,6 @@ TEST(ExpressionEvaluate, DeeplyNestedConditions) {
   EXPECT_EQ(evaluateOn(table, chain, 0), "true");
   EXPECT_EQ(evaluateOn(table, chain, 1), "false");
   EXPECT_EQ(evaluateOn(table, chain, 2), "false");
-}
-
-// ---------------------------------------------------------------- select
-
-TEST(TableSelect, KeepsPassingRowsInOrderWithoutName) {
-  const std::vector<Table> tables = readTables(
-      "T(a int, b char)\n3,'x'\n1,'y'\n3,'x'\n2,'z'\n\n"
-      "E(a int, b char)\n\n"
-      "M(a int, b char)\n1,'p'\n'q','r'\n");
-  const Table& table = tables.at(0);
-  const Table selected = Table::select(table, "GT(a,1)");
-  EXPECT_EQ(selected.getTableName(), "");
-  ASSERT_EQ(selected.getRowCount(), 3u) << "equal rows that pass are all kept";
-  EXPECT_EQ(selected.getRow(0).getValue(0).getNumber(), 3);
-  EXPECT_EQ(selected.getRow(1).getValue(0).getNumber(), 3);
-  EXPECT_EQ(selected.getRow(2).getValue(0).getNumber(), 2);
-  EXPECT_EQ(written(Table::select(table, "EQ(a,9)")), "(a int, b char)\n\n");
-
-  const Table& empty = tables.at(1);
-  for (const char* condition : {"EQ(a,1", " EQ(a,1)", "a", "LT(a,'x')", ""}) {
-    EXPECT_EQ(written(Table::select(empty, condition)), "(a int, b char)\n\n")
-        << "a table without rows never looks at \"" << condition << "\"";
-  }
-
-  const Table& mixed = tables.at(2);
-  EXPECT_EQ(written(Table::select(mixed, "AND(EQ(b,'p'),EQ(a,1))")), "(a int, b char)\n1,'p'\n\n")
-      << "the second row never reaches the comparison of its text 'q' with 1";
-  EXPECT_THROW(Table::select(mixed, "OR(EQ(b,'p'),EQ(a,1))"), Expression::Exception)
-      << "the second row reaches the comparison of its text 'q' with 1";
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+# Checks that every include in src/ runs down the layers, never up:
+#   model    the table model; includes only the model
+#   fast     fast paths; may use the model
+#   query    the query language; may use the model and the fast paths
+#   files    the reader and the writer; may use all of the above
+#   program  the driver and the platform layer; may use everything
+# Run as: cmake -DSOURCE_DIR=<src> -P layers.cmake
+cmake_minimum_required(VERSION 3.25)
+
+set(allowed_model model)
+set(allowed_fast model fast)
+set(allowed_query model fast query)
+set(allowed_files model fast query files)
+set(allowed_program model fast query files program)
+set(layers model fast query files program)
+
+set(violations "")
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+foreach(source IN LISTS sources)
+  string(REGEX MATCH "^[a-z]+" layer "${source}")
+  if(NOT layer IN_LIST layers)
+    string(APPEND violations "  ${source}: not in any layer's folder\n")
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^#include \"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^#include \"([^\"]*)\".*" "\\1" included "${line}")
+    string(REGEX MATCH "^[a-z]+/" included_layer "${included}")
+    string(REGEX REPLACE "/$" "" included_layer "${included_layer}")
+    if(NOT included_layer IN_LIST allowed_${layer})
+      string(APPEND violations "  ${source}: includes \"${included}\"\n")
+    endif()
+  endforeach()
+endforeach()
+
+if(violations)
+  message(FATAL_ERROR "includes that run up the layers or leave them:\n${violations}")
+endif()
+list(LENGTH sources count)
+message(STATUS "${count} files, every include within the layers")
