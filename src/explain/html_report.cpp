@@ -58,7 +58,8 @@ mark { background: #ffcdd2; color: inherit; }
 .tree > ul > li { padding-top: 0; }
 .tree li::before, .tree li::after { content: ""; position: absolute; top: 0; right: 50%; width: 50%; height: 20px; border-top: 2px solid #8a94a6; }
 .tree li::after { right: auto; left: 50%; border-left: 2px solid #8a94a6; }
-.tree li:only-child::before, .tree li:only-child::after { border-top: 0; }
+.tree li:only-child::before { display: none; }
+.tree li:only-child::after { border-top: 0; }
 .tree li:first-child::before, .tree li:last-child::after { border: 0; }
 .tree li:last-child::before { border-right: 2px solid #8a94a6; border-radius: 0 6px 0 0; }
 .tree li:first-child::after { border-radius: 6px 0 0 0; }

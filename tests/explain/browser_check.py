@@ -121,7 +121,7 @@ def main():
                "--no-first-run", "--disable-background-networking", "--disable-component-update",
                "--disable-sync", "--hide-scrollbars", "--force-device-scale-factor=1",
                "--user-data-dir=" + os.path.join(options.work, "profile"),
-               "--window-size=1100,820", "--screenshot=" + shot, "file://" + os.path.abspath(page)]
+               "--window-size=1100,1100", "--screenshot=" + shot, "file://" + os.path.abspath(page)]
     browser = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, timeout=180)
     if browser.returncode != 0 or not os.path.exists(shot):
         fail(f"chromium exited with {browser.returncode} and no screenshot:\n"

@@ -4,11 +4,16 @@
 # Called either with CASE_DIR, a folder that holds
 #   input    the input file (absent: the input path names no file)
 #   args     optional: the arguments, one per line, where @INPUT stands for
-#            the input path and @HTML for a page path in the work folder
-#            (absent: the input path alone)
+#            the input path, @HTML for a page path and @FOLDER for a folder
+#            (absent: the input path alone); the run takes place in the work
+#            folder, and these paths are relative to it
 #   stdout   the expected standard output, exactly
 #   status   optional: the expected exit code (absent: 0)
 #   html     optional: what the page must hold, checked by check_html.py
+#   memory-limit  optional: the most bytes of address space the run may
+#            take (set with prlimit; the case is skipped where prlimit is
+#            missing and in sanitized builds, whose allocator reserves far
+#            more)
 # or with INPUT_FILE and STDOUT_FILE for a run on one shipped example.
 # With VALGRIND set, the run goes under valgrind and fails on any memory
 # error or leak.
@@ -18,9 +23,9 @@ file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 set(html_path "${WORK_DIR}/page.html")
 if(CASE_DIR)
-  set(input_path "${WORK_DIR}/input.txt")
+  set(input_path "input.txt")
   if(EXISTS "${CASE_DIR}/input")
-    file(COPY_FILE "${CASE_DIR}/input" "${input_path}")
+    file(COPY_FILE "${CASE_DIR}/input" "${WORK_DIR}/input.txt")
   endif()
   set(expected_stdout_file "${CASE_DIR}/stdout")
   set(status_file "${CASE_DIR}/status")
@@ -40,12 +45,25 @@ if(args_file AND EXISTS "${args_file}")
   set(arguments "")
   foreach(line IN LISTS lines)
     string(REPLACE "@INPUT" "${input_path}" line "${line}")
-    string(REPLACE "@HTML" "${html_path}" line "${line}")
+    string(REPLACE "@HTML" "page.html" line "${line}")
+    if(line STREQUAL "@FOLDER")
+      file(MAKE_DIRECTORY "${WORK_DIR}/folder")
+      set(line "folder")
+    endif()
     list(APPEND arguments "${line}")
   endforeach()
 endif()
 
 set(command "${EXPLAIN}" ${arguments})
+if(CASE_DIR AND EXISTS "${CASE_DIR}/memory-limit")
+  find_program(PRLIMIT prlimit)
+  if(NOT PRLIMIT OR SANITIZED)
+    message(STATUS "no memory limit can be set here; case skipped")
+    return()
+  endif()
+  file(STRINGS "${CASE_DIR}/memory-limit" memory_limit LIMIT_COUNT 1)
+  set(command "${PRLIMIT}" "--as=${memory_limit}" ${command})
+endif()
 if(VALGRIND)
   set(command "${VALGRIND}" --quiet --error-exitcode=99 --leak-check=full
       --errors-for-leak-kinds=definite,indirect,possible --show-leak-kinds=definite,indirect,possible
@@ -55,6 +73,7 @@ endif()
 file(WRITE "${WORK_DIR}/empty-stdin" "")
 execute_process(
   COMMAND ${command}
+  WORKING_DIRECTORY "${WORK_DIR}"
   INPUT_FILE "${WORK_DIR}/empty-stdin"
   RESULT_VARIABLE status
   OUTPUT_FILE "${WORK_DIR}/stdout"
