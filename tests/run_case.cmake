@@ -11,6 +11,10 @@
 #   stdout      optional expected standard output, exactly
 #   mode        optional: how the arguments are made, one of
 #                 same-path      the output path is the input path
+#                 same-path-dot-spelling  the same file as "input.txt" and
+#                                "./input.txt", run from the case's folder
+#                 same-path-symlink  the output path is a symbolic link to
+#                                the input file (skipped where links fail)
 #                 missing-folder the output lies in a folder that does not exist
 #                 input-folder   the input path is a folder
 #                 full-device    the output is /dev/full (skipped where absent)
@@ -34,9 +38,21 @@ if(EXISTS "${CASE_DIR}/mode")
   file(STRINGS "${CASE_DIR}/mode" mode LIMIT_COUNT 1)
 endif()
 set(arguments "${input_path}" "${output_path}")
+set(working_dir "${WORK_DIR}")
 if(mode STREQUAL "same-path")
   set(output_path "${input_path}")
   set(arguments "${input_path}" "${input_path}")
+elseif(mode STREQUAL "same-path-dot-spelling")
+  set(output_path "${input_path}")
+  set(arguments "input.txt" "./input.txt")
+elseif(mode STREQUAL "same-path-symlink")
+  file(CREATE_LINK "input.txt" "${output_path}" RESULT link_result SYMBOLIC)
+  if(NOT link_result EQUAL 0)
+    message(STATUS "no symbolic links here (${link_result}); case skipped")
+    return()
+  endif()
+  set(arguments "${input_path}" "${output_path}")
+  set(output_path "${input_path}")
 elseif(mode STREQUAL "missing-folder")
   set(output_path "${WORK_DIR}/no-such-folder/output.txt")
   set(arguments "${input_path}" "${output_path}")
@@ -60,6 +76,7 @@ file(WRITE "${WORK_DIR}/empty-stdin" "")
 execute_process(
   COMMAND "${RELQUERY}" ${arguments}
   INPUT_FILE "${WORK_DIR}/empty-stdin"
+  WORKING_DIRECTORY "${working_dir}"
   RESULT_VARIABLE status
   OUTPUT_VARIABLE stdout
   ERROR_VARIABLE stderr
@@ -110,8 +127,21 @@ elseif(EXISTS "${CASE_DIR}/preexisting")
   if(differs)
     string(APPEND failures "the output file was changed, though it should stay untouched\n")
   endif()
-elseif(EXISTS "${output_path}" AND NOT mode STREQUAL "same-path")
+elseif(EXISTS "${output_path}" AND NOT mode MATCHES "^same-path")
   string(APPEND failures "an output file was created, though none should be\n")
+endif()
+
+if(mode MATCHES "^same-path")
+  # A run over its own input leaves no temporary file behind, and a link
+  # named as the output stays a link.
+  file(GLOB left_behind LIST_DIRECTORIES true RELATIVE "${WORK_DIR}" "${WORK_DIR}/*" "${WORK_DIR}/.*")
+  list(REMOVE_ITEM left_behind "input.txt" "output.txt" "empty-stdin")
+  if(left_behind)
+    string(APPEND failures "files left behind: ${left_behind}\n")
+  endif()
+  if(mode STREQUAL "same-path-symlink" AND NOT IS_SYMLINK "${WORK_DIR}/output.txt")
+    string(APPEND failures "the link named as the output is no longer a link\n")
+  endif()
 endif()
 
 if(failures)

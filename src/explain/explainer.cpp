@@ -89,7 +89,7 @@ class Recorder final : public QueryObserver {
 
 }  // namespace
 
-Explanation explainInputFile(const std::string& path, std::size_t rows) {
+Explanation explainInputFile(const std::filesystem::path& path, std::size_t rows) {
   Explanation explanation;
   std::vector<Table> tables;
   std::size_t linesRead = 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -20,6 +21,6 @@ constexpr std::size_t kAllRows = std::numeric_limits<std::size_t>::max();
 // `rows` rows of each node. A failure of the run is part of the explanation,
 // not thrown; only exhausted memory while explaining is thrown
 // (std::bad_alloc).
-Explanation explainInputFile(const std::string& path, std::size_t rows);
+Explanation explainInputFile(const std::filesystem::path& path, std::size_t rows);
 
 }  // namespace explain

@@ -1,6 +1,7 @@
 // relquery-explain [--rows N|all] [--html FILE] inputFile: shows every step
 // of the query of an input file, and why it failed if it does.
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -65,7 +66,7 @@ int main(int argc, char* argv[]) {
     explain::writeText(explanation, std::cout);
     std::cout.flush();
     if (arguments.html) {
-      std::ofstream page(*arguments.html, std::ios::binary | std::ios::trunc);
+      std::ofstream page(std::filesystem::path(*arguments.html), std::ios::binary | std::ios::trunc);
       if (page.is_open()) explain::writeHtml(explanation, arguments.rows, page);
       page.close();
       if (page.fail()) {

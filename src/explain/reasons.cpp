@@ -494,17 +494,18 @@ void explainHeader(std::string_view header, FailureReport& report) {
 
 }  // namespace
 
-FailureReport readingFailure(const ::Failure& failure, const std::string& path, std::size_t linesRead) {
+FailureReport readingFailure(const ::Failure& failure, const std::filesystem::path& path, std::size_t linesRead) {
   FailureReport report;
+  const std::string shownPath = path.string();
   report.message = std::string(failure.message);
   if (failure.kind == FailureKind::IO) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
-      report.reason.push_back("The input file " + path + " does not exist.");
+      report.reason.push_back("The input file " + shownPath + " does not exist.");
     } else if (std::filesystem::is_directory(path, error)) {
-      report.reason.push_back("The input file " + path + " is a folder.");
+      report.reason.push_back("The input file " + shownPath + " is a folder.");
     } else {
-      report.reason.push_back("The input file " + path + " cannot be read.");
+      report.reason.push_back("The input file " + shownPath + " cannot be read.");
     }
     return report;
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@
 namespace explain {
 
 // Reading the input file at `path` failed after `linesRead` lines.
-FailureReport readingFailure(const ::Failure& failure, const std::string& path, std::size_t linesRead);
+FailureReport readingFailure(const ::Failure& failure, const std::filesystem::path& path, std::size_t linesRead);
 
 // Evaluating `node` of `tree` over `tables` failed with `failure`.
 FailureReport nodeFailure(const QueryTree& tree, const QueryNode& node, const ::Failure& failure,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ class IOHandler {
   // (a folder included); passes on the header parser's SCHEMA_ERROR. When
   // `linesRead` is given it counts the lines read, also when reading fails
   // (the header that failed is then the last line read).
-  static std::vector<Table> readInputFile(const std::string& path, std::string& query,
+  static std::vector<Table> readInputFile(const std::filesystem::path& path, std::string& query,
                                           std::size_t* linesRead = nullptr);
   // The same, from an open stream.
   static std::vector<Table> readInput(std::istream& is, std::string& query, std::size_t* linesRead = nullptr);

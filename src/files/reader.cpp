@@ -67,7 +67,7 @@ std::vector<Table> IOHandler::readInput(std::istream& is, std::string& query, st
   return tables;
 }
 
-std::vector<Table> IOHandler::readInputFile(const std::string& path, std::string& query,
+std::vector<Table> IOHandler::readInputFile(const std::filesystem::path& path, std::string& query,
                                             std::size_t* linesRead) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) throw IOEXCEPTION;
