@@ -24,15 +24,20 @@ constexpr std::string_view kEllipsis = "...";
 
 }  // namespace
 
-std::string shortenText(std::string_view text) {
-  if (text.size() <= kTextWidth) return std::string(text);
+ShortenedEnds shortenedEnds(std::string_view text) {
   const std::size_t headBytes = (kTextWidth - kEllipsis.size()) / 2;
   const std::size_t tailBytes = kTextWidth - kEllipsis.size() - headBytes;
   const std::size_t headEnd = characterStartBefore(text, headBytes);
   const std::size_t tailBegin = characterStartAfter(text, text.size() - tailBytes);
-  std::string shortened(text.substr(0, headEnd));
+  return {text.substr(0, headEnd), text.substr(tailBegin)};
+}
+
+std::string shortenText(std::string_view text) {
+  if (text.size() <= kTextWidth) return std::string(text);
+  const ShortenedEnds ends = shortenedEnds(text);
+  std::string shortened(ends.head);
   shortened += kEllipsis;
-  shortened += text.substr(tailBegin);
+  shortened += ends.tail;
   return shortened;
 }
 

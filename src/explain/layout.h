@@ -20,6 +20,13 @@ constexpr std::size_t kWindowWidth = 100;
 // "..." and its end, kTextWidth bytes at most, never cutting a UTF-8
 // character.
 std::string shortenText(std::string_view text);
+// The two ends that shortenText keeps of a text longer than kTextWidth, to
+// be joined with "..." between them.
+struct ShortenedEnds {
+  std::string_view head;
+  std::string_view tail;
+};
+ShortenedEnds shortenedEnds(std::string_view text);
 
 // "1 row", "0 rows", "12 rows".
 std::string rowCountText(std::size_t count);

@@ -22,56 +22,60 @@ Written writtenRows(const Table& table, const std::vector<std::uint32_t>& positi
   return written;
 }
 
+namespace {
+
+// The positions of the distinct rows among `order` (positions of `rows`,
+// equal rows side by side): how many there are, and the first `limit` of
+// them.
+template <typename Order>
+std::size_t distinctRows(const std::vector<Row>& rows, const Order& order, std::size_t limit,
+                         std::vector<std::uint32_t>& shown) {
+  std::size_t distinct = 0;
+  for (std::size_t place = 0; place < order.size(); ++place) {
+    if (place > 0 && Row::firstDifference(rows[order[place - 1]], rows[order[place]]).position < 0) continue;
+    if (distinct++ < limit) shown.push_back(order[place]);
+  }
+  return distinct;
+}
+
+}  // namespace
+
 TableView viewTable(const Table& table, std::size_t rows) {
   const std::vector<Row>& tableRows = table.rows();
   TableView view;
-  // The writer's order, or where the writer would fail, the order it fails
-  // in: with numbers before texts, so that the rows it trips over stand side
-  // by side.
-  std::vector<std::uint32_t> order;
-  std::optional<std::size_t> clashAt;
-  try {
-    const OutputOrder outputOrder(table);
-    order.reserve(outputOrder.size());
-    for (std::size_t place = 0; place < outputOrder.size(); ++place) order.push_back(outputOrder[place]);
-  } catch (Schema::Exception) {
-    const SortedPositions sorted = sortRowPositions(tableRows);
-    order.reserve(sorted.size());
-    for (std::size_t place = 0; place < sorted.size(); ++place) {
-      order.push_back(sorted[place]);
-      if (!clashAt && place > 0 && Row::firstDifference(tableRows[order[place - 1]], tableRows[order[place]]).kindsDiffer) {
-        clashAt = place;
-      }
-    }
-  }
-  // The output order may hold equal rows side by side; each is shown once.
   std::vector<std::uint32_t> shown;
   std::size_t distinct = 0;
-  for (std::size_t place = 0; place < order.size(); ++place) {
-    if (place > 0 && Row::firstDifference(tableRows[order[place - 1]], tableRows[order[place]]).position < 0) {
-      continue;
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> clash;
+  try {
+    distinct = distinctRows(tableRows, OutputOrder(table), rows, shown);
+  } catch (Schema::Exception) {
+    // The writer would fail here. Sorted with numbers before texts, the rows
+    // it trips over stand side by side; the preview takes that order.
+    const SortedPositions order = sortRowPositions(tableRows);
+    for (std::size_t place = 1; place < order.size() && !clash; ++place) {
+      if (Row::firstDifference(tableRows[order[place - 1]], tableRows[order[place]]).kindsDiffer) {
+        clash.emplace(order[place - 1], order[place]);
+      }
     }
-    if (distinct++ < rows) shown.push_back(order[place]);
+    distinct = distinctRows(tableRows, order, rows, shown);
   }
-  Written written = writtenRows(table, shown);
   auto preview = std::make_shared<Preview>();
-  preview->header = std::move(written.header);
+  preview->header = IOHandler::headerLine(table);
   preview->rowCount = distinct;
-  preview->rows = std::move(written.rows);
+  preview->rows.reserve(shown.size());
+  for (const std::uint32_t position : shown) preview->rows.push_back(IOHandler::rowLine(tableRows[position]));
   view.preview = std::move(preview);
 
-  if (clashAt) {
-    const std::uint32_t first = order[*clashAt - 1];
-    const std::uint32_t second = order[*clashAt];
+  if (clash) {
+    const auto [first, second] = *clash;
     const int position = Row::firstDifference(tableRows[first], tableRows[second]).position;
-    Written pair = writtenRows(table, {first, second});
-    Clash clash;
-    clash.column = table.getSchema().getColName(position);
-    clash.firstRow = pair.rows.at(0);
-    clash.secondRow = pair.rows.at(1);
-    clash.firstValue = writtenValue(tableRows[first].getValue(position));
-    clash.secondValue = writtenValue(tableRows[second].getValue(position));
-    view.clash = std::move(clash);
+    Clash found;
+    found.column = table.getSchema().getColName(position);
+    found.firstRow = IOHandler::rowLine(tableRows[first]);
+    found.secondRow = IOHandler::rowLine(tableRows[second]);
+    found.firstValue = writtenValue(tableRows[first].getValue(position));
+    found.secondValue = writtenValue(tableRows[second].getValue(position));
+    view.clash = std::move(found);
   }
   return view;
 }

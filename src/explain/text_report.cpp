@@ -1,5 +1,6 @@
 #include "explain/text_report.h"
 
+#include <charconv>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -11,52 +12,52 @@ namespace explain {
 
 namespace {
 
-// The drawing columns of the lines of one node: for each ancestor below the
-// root whether it was a last child, then whether the node itself is. Kept for
-// the path from the root to the node being drawn.
+// The drawing of the path from the root to the node being drawn: one column
+// of four characters per node below the root, "|   " where the node has
+// siblings still to come and blanks where it was a last child.
 class Columns {
  public:
-  void push(bool lastChild) { _lastChild.push_back(lastChild); }
-  void pop() { _lastChild.pop_back(); }
-
-  // The start of a node's own line: a column for every ancestor below the
-  // root, then the node's connector.
-  void nodePrefix(std::string& prefix) const {
-    const std::size_t count = _lastChild.size();
-    join(count, prefix, [&](std::size_t column) -> std::string_view {
-      const bool last = _lastChild[column];
-      if (column + 1 == count) return last ? "`-- " : "|-- ";
-      return last ? "    " : "|   ";
-    });
+  void push(bool lastChild) {
+    _columns += lastChild ? "    " : "|   ";
+    _lastChild.push_back(lastChild);
+  }
+  void pop() {
+    _columns.resize(_columns.size() - kColumn);
+    _lastChild.pop_back();
   }
 
-  // The start of the lines under a node (its note and rows): a column for
-  // every ancestor below the root and the node itself, then one that goes
+  // Writes the start of a node's own line: a column for every ancestor below
+  // the root, then the node's connector.
+  template <typename Out>
+  void nodePrefix(Out& out) const {
+    if (_lastChild.empty()) return;
+    write(out, _lastChild.size() - 1, _lastChild.back() ? "`-- " : "|-- ");
+  }
+
+  // Writes the start of the lines under a node (its note and rows): a column
+  // for every ancestor below the root and the node itself, then one that goes
   // on down to the node's children when it has any.
-  void bodyPrefix(bool hasChildren, std::string& prefix) const {
-    const std::size_t count = _lastChild.size() + 1;
-    join(count, prefix, [&](std::size_t column) -> std::string_view {
-      if (column + 1 == count) return hasChildren ? "|   " : "    ";
-      return _lastChild[column] ? "    " : "|   ";
-    });
+  template <typename Out>
+  void bodyPrefix(Out& out, bool hasChildren) const {
+    write(out, _lastChild.size(), hasChildren ? "|   " : "    ");
   }
 
  private:
-  // Only the innermost kTextColumns of `count` columns are drawn; the others
-  // are counted.
-  template <typename ColumnText>
-  static void join(std::size_t count, std::string& prefix, ColumnText columnText) {
-    prefix.clear();
+  static constexpr std::size_t kColumn = 4;
+
+  // The first `count` columns of the path and then `last`, of which only the
+  // innermost kTextColumns are drawn; the others are counted.
+  template <typename Out>
+  void write(Out& out, std::size_t count, std::string_view last) const {
     std::size_t first = 0;
-    if (count > kTextColumns) {
-      first = count - kTextColumns;
-      prefix += "[+";
-      prefix += std::to_string(first);
-      prefix += "] ";
+    if (count + 1 > kTextColumns) {
+      first = count + 1 - kTextColumns;
+      out << "[+" << first << "] ";
     }
-    for (std::size_t column = first; column < count; ++column) prefix += columnText(column);
+    out << std::string_view(_columns).substr(first * kColumn, (count - first) * kColumn) << last;
   }
 
+  std::string _columns;
   std::vector<bool> _lastChild;
 };
 
@@ -75,7 +76,11 @@ class Out {
     return *this;
   }
   Out& operator<<(char character) { return *this << std::string_view(&character, 1); }
-  Out& operator<<(std::size_t count) { return *this << std::string_view(std::to_string(count)); }
+  Out& operator<<(std::size_t count) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+    return *this << std::string_view(digits, static_cast<std::size_t>(end - digits));
+  }
   void flush() {
     _os.write(_block.data(), static_cast<std::streamsize>(_block.size()));
     _block.clear();
@@ -87,11 +92,16 @@ class Out {
   std::string _block;
 };
 
-// Writes a node's lines; `prefix` is room for their drawing.
-void writeNode(const Explanation& explanation, const Node& node, const Columns& columns, std::string& prefix,
-               Out& out) {
-  columns.nodePrefix(prefix);
-  out << prefix << shortenText(explanation.text(node)) << "  =>  ";
+void writeNode(const Explanation& explanation, const Node& node, const Columns& columns, Out& out) {
+  columns.nodePrefix(out);
+  const std::string_view text = explanation.text(node);
+  if (text.size() <= kTextWidth) {
+    out << text;
+  } else {
+    const ShortenedEnds ends = shortenedEnds(text);
+    out << ends.head << "..." << ends.tail;
+  }
+  out << "  =>  ";
   switch (node.state) {
     case Node::State::NOT_EVALUATED: out << "(not evaluated)\n"; return;
     case Node::State::FAILED: out << "FAILED: " << node.message << '\n'; return;
@@ -99,11 +109,20 @@ void writeNode(const Explanation& explanation, const Node& node, const Columns& 
   }
   const Preview& result = *node.result;
   out << result.header << "  [" << rowCountText(result.rowCount) << "]\n";
-  columns.bodyPrefix(!node.children.empty(), prefix);
-  if (!node.note.empty()) out << prefix << "note: " << node.note << '\n';
-  for (const std::string& row : result.rows) out << prefix << row << '\n';
+  const bool hasChildren = !node.children.empty();
+  if (!node.note.empty()) {
+    columns.bodyPrefix(out, hasChildren);
+    out << "note: " << node.note << '\n';
+  }
+  for (const std::string& row : result.rows) {
+    columns.bodyPrefix(out, hasChildren);
+    out << row << '\n';
+  }
   const std::size_t hidden = result.rowCount - result.rows.size();
-  if (hidden > 0) out << prefix << "... and " << hidden << (hidden == 1 ? " more row\n" : " more rows\n");
+  if (hidden > 0) {
+    columns.bodyPrefix(out, hasChildren);
+    out << "... and " << hidden << (hidden == 1 ? " more row\n" : " more rows\n");
+  }
 }
 
 // Draws the tree in pre-order with an explicit stack, since queries nest as
@@ -114,9 +133,8 @@ void writeTree(const Explanation& explanation, Out& out) {
     std::size_t nextChild;
   };
   Columns columns;
-  std::string prefix;
   std::vector<Visit> path{{0, 0}};
-  writeNode(explanation, explanation.nodes[0], columns, prefix, out);
+  writeNode(explanation, explanation.nodes[0], columns, out);
   while (!path.empty()) {
     Visit& visit = path.back();
     const Node& node = explanation.nodes[visit.node];
@@ -127,7 +145,7 @@ void writeTree(const Explanation& explanation, Out& out) {
     }
     const std::size_t child = node.children[visit.nextChild++];
     columns.push(visit.nextChild == node.children.size());
-    writeNode(explanation, explanation.nodes[child], columns, prefix, out);
+    writeNode(explanation, explanation.nodes[child], columns, out);
     path.push_back({child, 0});
   }
 }
