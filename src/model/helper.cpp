@@ -1,3 +1,4 @@
+// String helpers: trimming, counting, splitting and reading numbers.
 #include "model/helper.h"
 
 #include <algorithm>

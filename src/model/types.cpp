@@ -1,3 +1,4 @@
+// Comparisons of cell values.
 #include "model/types.h"
 
 #include <cstring>
