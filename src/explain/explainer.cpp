@@ -43,8 +43,8 @@ class Recorder final : public QueryObserver {
     const TableView& view = input ? inputView(*input) : made.emplace(viewTable(result, _rows));
     node.result = view.preview;
     if (queryNode.form == QueryForm::TABLE_NAME && !input) {
-      node.note = "no input table is called `" + std::string(_tree.textOf(queryNode.text)) +
-                  "`; an empty FAKE(A int) stands in";
+      node.note = "no input table is called `" + std::string(_tree.textOf(queryNode.text)) + "`; an empty " +
+                  std::string(Table::kFallbackHeader) + " stands in";
     }
     if (!view.clash) return;
     if (queryNode.id == _tree.root().id && !input) {

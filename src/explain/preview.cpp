@@ -14,14 +14,6 @@ std::string writtenValue(const BasicType& value) {
   return text;
 }
 
-Written writtenRows(const Table& table, const std::vector<std::uint32_t>& positions) {
-  Written written;
-  written.header = IOHandler::headerLine(table);
-  written.rows.reserve(positions.size());
-  for (const std::uint32_t position : positions) written.rows.push_back(IOHandler::rowLine(table.rows()[position]));
-  return written;
-}
-
 namespace {
 
 // The positions of the distinct rows among `order` (positions of `rows`,

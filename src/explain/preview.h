@@ -35,14 +35,6 @@ struct TableView {
 // Looks at `table` as the writer would, keeping at most `rows` rows.
 TableView viewTable(const Table& table, std::size_t rows);
 
-// The header and rows of `table` at `positions` (indexes in table order), as
-// the output file writes them.
-struct Written {
-  std::string header;
-  std::vector<std::string> rows;
-};
-Written writtenRows(const Table& table, const std::vector<std::uint32_t>& positions);
-
 // One value as the output file writes it: 7 or 'x'.
 std::string writtenValue(const BasicType& value);
 

@@ -32,18 +32,21 @@ std::string joined(const std::vector<std::string>& items) {
   return text;
 }
 
-std::string headerOf(const Table& table) { return writtenRows(table, {}).header; }
+std::string headerOf(const Table& table) { return IOHandler::headerLine(table); }
 
 std::string columnText(const Schema& schema, int colIndex) {
   return schema.getColName(colIndex) + " " + schema.getColTypeName(colIndex);
 }
 
-std::string clashSentence(const Clash& clash) {
+// "The rows R and S differ first in column c, where ...", or with other
+// words before the two rows.
+std::string clashSentence(const Clash& clash, std::string_view first = "The rows ", std::string_view second = "") {
   const bool firstIsText = !clash.firstValue.empty() && clash.firstValue.front() == '\'';
   const std::string& number = firstIsText ? clash.secondValue : clash.firstValue;
   const std::string& text = firstIsText ? clash.firstValue : clash.secondValue;
-  return "The rows " + clash.firstRow + " and " + clash.secondRow + " differ first in column " + clash.column +
-         ", where one holds the number " + number + " and the other the text " + text + ".";
+  return std::string(first) + clash.firstRow + " and " + std::string(second) + clash.secondRow +
+         " differ first in column " + clash.column + ", where one holds the number " + number + " and the other the text " +
+         text + ".";
 }
 
 // Whether a parenthesis stands between quotes in `text`, where it counts all
@@ -57,7 +60,8 @@ bool quotedParenthesis(std::string_view text) {
   return false;
 }
 
-constexpr std::string_view kQuotedParenthesis = "Quotes shelter commas, not parentheses: a parenthesis between quotes counts too.";
+constexpr std::string_view kQuotedParenthesis =
+    "Quotes shelter commas, not parentheses: a parenthesis between quotes counts too.";
 
 std::string usage(QueryForm keyword) {
   switch (keyword) {
@@ -326,16 +330,16 @@ void explainSelect(const QueryTree& tree, const QueryNode& node, const std::vect
       break;
   }
   if (failedRow) {
-    report.reason.push_back("It fails on the row " + writtenRows(table, {static_cast<std::uint32_t>(*failedRow)}).rows.at(0) +
-                            " of " + operandText(tree, node, 0) + ", the first in table order to reach it.");
+    report.reason.push_back("It fails on the row " + IOHandler::rowLine(table.rows()[*failedRow]) + " of " +
+                            operandText(tree, node, 0) + ", the first in table order to reach it.");
   } else {
     report.reason.push_back("select reads its condition at the first row of " + operandText(tree, node, 0) +
                             " (a table without rows never reads it).");
   }
 }
 
-// Union and projection remove duplicate rows of their result; the rows of
-// `result` are those rows, in the result's columns.
+// Union and projection remove duplicate rows from their result; `rows` holds
+// the rows they would remove them from, in the result's columns.
 void explainDuplicateRemoval(const std::string& keyword, const Table& rows, FailureReport& report) {
   const std::optional<Clash> clash = viewTable(rows, 0).clash;
   report.reason.push_back(keyword + " removes duplicate rows, comparing them column by column, and two of them meet a "
@@ -408,15 +412,11 @@ void explainMinusTypes(const QueryTree& tree, const QueryNode& node, const std::
       if (!difference.kindsDiffer) continue;
       Clash clash;
       clash.column = schema.getColName(difference.position);
-      clash.firstRow = writtenRows(leftRows, {static_cast<std::uint32_t>(leftIndex)}).rows.at(0);
-      clash.secondRow = writtenRows(rightRows, {static_cast<std::uint32_t>(rightIndex)}).rows.at(0);
+      clash.firstRow = IOHandler::rowLine(leftRows.rows()[leftIndex]);
+      clash.secondRow = IOHandler::rowLine(rightRows.rows()[rightIndex]);
       clash.firstValue = writtenValue(leftRows.rows()[leftIndex].getValue(difference.position));
       clash.secondValue = writtenValue(rightRows.rows()[rightIndex].getValue(difference.position));
-      std::string sentence = clashSentence(clash);
-      sentence.replace(0, std::string("The rows ").size(), "The left row ");
-      const std::size_t and_ = sentence.find(" and " + clash.secondRow);
-      sentence.replace(and_, 5, " and the right row ");
-      report.reason.push_back(sentence);
+      report.reason.push_back(clashSentence(clash, "The left row ", "the right row "));
       return;
     }
   }
