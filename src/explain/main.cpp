@@ -7,46 +7,49 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "explain/explainer.h"
 #include "explain/html_report.h"
 #include "explain/text_report.h"
 #include "program/failure.h"
+#include "program/platform.h"
 
 namespace {
 
 struct Arguments {
-  std::string input;
+  std::filesystem::path input;
   std::size_t rows = 5;
-  std::optional<std::string> html;
+  std::optional<std::filesystem::path> html;
 };
 
 // Options in any order and the input path, each once; false for anything else.
-bool parseArguments(int argc, char* argv[], Arguments& arguments) {
+bool parseArguments(const std::vector<std::filesystem::path>& words, Arguments& arguments) {
   bool haveInput = false;
   bool haveRows = false;
-  for (int index = 1; index < argc; ++index) {
-    const std::string_view argument = argv[index];
+  for (std::size_t index = 0; index < words.size(); ++index) {
+    const std::string argument = words[index].string();
     if (argument == "--rows" || argument == "--html") {
-      if (index + 1 == argc) return false;
-      const std::string_view value = argv[++index];
+      if (index + 1 == words.size()) return false;
+      const std::filesystem::path& value = words[++index];
       if (argument == "--html") {
         if (arguments.html) return false;
-        arguments.html = std::string(value);
+        arguments.html = value;
         continue;
       }
       if (haveRows) return false;
       haveRows = true;
-      if (value == "all") {
+      const std::string count = value.string();
+      if (count == "all") {
         arguments.rows = explain::kAllRows;
         continue;
       }
-      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), arguments.rows);
-      if (value.empty() || error != std::errc() || end != value.data() + value.size()) return false;
+      const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), arguments.rows);
+      if (count.empty() || error != std::errc() || end != count.data() + count.size()) return false;
     } else if (argument.substr(0, 2) == "--" || haveInput) {
       return false;
     } else {
-      arguments.input = std::string(argument);
+      arguments.input = words[index];
       haveInput = true;
     }
   }
@@ -56,8 +59,9 @@ bool parseArguments(int argc, char* argv[], Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  useBinaryConsoleOutput();
   Arguments arguments;
-  if (!parseArguments(argc, argv, arguments)) {
+  if (!parseArguments(commandLineArguments(argc, argv), arguments)) {
     std::cout << "Usage: relquery-explain [--rows N|all] [--html FILE] inputFile" << std::endl;
     return 0;
   }
@@ -66,11 +70,11 @@ int main(int argc, char* argv[]) {
     explain::writeText(explanation, std::cout);
     std::cout.flush();
     if (arguments.html) {
-      std::ofstream page(std::filesystem::path(*arguments.html), std::ios::binary | std::ios::trunc);
+      std::ofstream page(*arguments.html, std::ios::binary | std::ios::trunc);
       if (page.is_open()) explain::writeHtml(explanation, arguments.rows, page);
       page.close();
       if (page.fail()) {
-        std::cerr << "relquery-explain: cannot write the page " << *arguments.html << std::endl;
+        std::cerr << "relquery-explain: cannot write the page " << arguments.html->string() << std::endl;
         return 1;
       }
     }

@@ -43,7 +43,8 @@ namespace {
 std::uint64_t fingerprint(std::uint64_t hash) { return hash & 0xffffffff00000000ULL; }
 }  // namespace
 
-std::size_t RowSet::findSlot(const Row& row, std::uint64_t hash) const {
+// Inline: it is the inner step of every insert and lookup.
+inline std::size_t RowSet::findSlot(const Row& row, std::uint64_t hash) const {
   std::size_t slot = hash & _mask;
   for (;; slot = (slot + 1) & _mask) {
     const std::uint64_t entry = _slots[slot];

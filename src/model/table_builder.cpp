@@ -9,7 +9,7 @@ TableBuilder::TableBuilder(Schema schema, std::string name, std::initializer_lis
   for (const Table* source : sources) share(*source);
 }
 
-TableBuilder::TableBuilder(Table start, std::initializer_list<const Table*> sources) : _table(std::move(start)) {
+TableBuilder::TableBuilder(const Table& start, std::initializer_list<const Table*> sources) : _table(start) {
   for (const Table* source : sources) share(*source);
 }
 
@@ -31,12 +31,7 @@ void TableBuilder::dropNewRow() {
   _table._rows.pop_back();
 }
 
-void TableBuilder::compactIfManyStores() {
-  // Results of results can come to rest on many stores; past a handful, one
-  // fresh store with just this table's cells keeps copies and lookups cheap,
-  // and lets the others go.
-  constexpr std::size_t kMostStores = 16;
-  if (_table._stores.size() <= kMostStores) return;
+void TableBuilder::compact() {
   auto compacted = std::make_shared<ValueStore>();
   for (Row& row : _table._rows) {
     Row copy = compacted->newRow(row.getColCount());
@@ -47,10 +42,4 @@ void TableBuilder::compactIfManyStores() {
     row = copy;
   }
   _table._stores.assign(1, std::move(compacted));
-}
-
-Table TableBuilder::finish() {
-  compactIfManyStores();
-  _store.reset();
-  return std::move(_table);
 }

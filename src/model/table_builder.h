@@ -28,7 +28,7 @@ class TableBuilder {
   TableBuilder(Schema schema, std::string name, std::initializer_list<const Table*> sources = {});
   // A table that starts as `start` (its schema, name and rows), whose further
   // rows will come from `start`, `sources` and newRow.
-  explicit TableBuilder(Table start, std::initializer_list<const Table*> sources = {});
+  explicit TableBuilder(const Table& start, std::initializer_list<const Table*> sources = {});
   TableBuilder(const TableBuilder&) = delete;
   TableBuilder& operator=(const TableBuilder&) = delete;
 
@@ -58,7 +58,11 @@ class TableBuilder {
   std::vector<Row>& rows() { return _table._rows; }
 
   // The finished table. The builder is not to be used afterwards.
-  Table finish();
+  Table finish() {
+    if (_table._stores.size() > kMostStores) compact();
+    _store.reset();
+    return std::move(_table);
+  }
 
  private:
   ValueStore& store() {
@@ -67,7 +71,13 @@ class TableBuilder {
   }
   void createStore();
   void share(const Table& source);
-  void compactIfManyStores();
+  // Copies the rows' cells and texts into one store of the table's own.
+  void compact();
+
+  // Results of results can come to rest on many stores; past this many, one
+  // fresh store with just the table's cells keeps copies and lookups cheap,
+  // and lets the others go.
+  static constexpr std::size_t kMostStores = 16;
 
   Table _table;
   std::shared_ptr<ValueStore> _store;

@@ -26,7 +26,7 @@ class BasicType {
   // The bytes of a text cell (without quotes); empty for a number cell.
   std::string_view getText() const {
     if (!isText()) return std::string_view();
-    return _length <= kInlineText ? std::string_view(_inline, _length) : std::string_view(_text, _length);
+    return _length <= kInlineText ? std::string_view(_shortText, _length) : std::string_view(_text, _length);
   }
   // Whether a text of `length` bytes is held in the cell itself.
   static bool holdsInline(std::size_t length) { return length <= kInlineText; }
@@ -55,7 +55,7 @@ class BasicType {
   union {
     std::int64_t _number;
     const char* _text;
-    char _inline[kInlineText];
+    char _shortText[kInlineText];
   };
   std::uint32_t _length;
   Kind _kind;
@@ -73,7 +73,7 @@ class Text : public BasicType {
  public:
   explicit Text(std::string_view bytes) {
     if (holdsInline(bytes.size())) {
-      for (std::size_t position = 0; position < bytes.size(); ++position) _inline[position] = bytes[position];
+      for (std::size_t position = 0; position < bytes.size(); ++position) _shortText[position] = bytes[position];
     } else {
       _text = bytes.data();
     }

@@ -12,11 +12,12 @@
 #   html     optional: what the page must hold, checked by check_html.py
 #   memory-limit  optional: the most bytes of address space the run may
 #            take (set with prlimit; the case is skipped where prlimit is
-#            missing and in sanitized builds, whose allocator reserves far
-#            more)
+#            missing or MEMORY_LIMITS is off: in sanitized builds, whose
+#            allocator reserves far more, and under an emulator)
 # or with INPUT_FILE and STDOUT_FILE for a run on one shipped example.
 # With VALGRIND set, the run goes under valgrind and fails on any memory
-# error or leak.
+# error or leak; EMULATOR, when not empty, is the command that runs the
+# binary (Wine for a Windows build).
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -54,10 +55,10 @@ if(args_file AND EXISTS "${args_file}")
   endforeach()
 endif()
 
-set(command "${EXPLAIN}" ${arguments})
+set(command ${EMULATOR} "${EXPLAIN}" ${arguments})
 if(CASE_DIR AND EXISTS "${CASE_DIR}/memory-limit")
   find_program(PRLIMIT prlimit)
-  if(NOT PRLIMIT OR SANITIZED)
+  if(NOT PRLIMIT OR NOT MEMORY_LIMITS)
     message(STATUS "no memory limit can be set here; case skipped")
     return()
   endif()
