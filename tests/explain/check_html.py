@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Structural check of a page written by relquery-explain --html.
 
-  check_html.py PAGE SPEC
+  check_html.py PAGE EXPECTED
 
 The page must parse as strict XML (every element closed, every character
 reference known), hold no script and fetch nothing, carry a print style, and
-draw exactly the nodes SPEC lists, in pre-order, each at its depth in the
-tree of nested lists and in its state. SPEC lines:
+draw exactly the nodes EXPECTED lists, in pre-order, each at its depth in the
+tree of nested lists and in its state. Lines of EXPECTED:
 
   node DEPTH STATE TEXT   a node box: DEPTH 0 for the root, STATE one of
                           evaluated, failed, unevaluated; TEXT the node's
@@ -36,7 +36,7 @@ def fail(message):
     sys.exit(1)
 
 
-def read_spec(path):
+def read_expected(path):
     boxes, failure, contains = [], None, []
     with open(path, encoding="utf-8") as handle:
         for raw in handle.read().split("\n"):
@@ -54,15 +54,15 @@ def read_spec(path):
             elif word == "contains":
                 contains.append(rest)
             else:
-                fail(f"unknown spec line: {raw!r}")
+                fail(f"unknown line in the expectations: {raw!r}")
     return boxes, failure, contains
 
 
 def main():
     if len(sys.argv) != 3:
-        fail("usage: check_html.py PAGE SPEC")
-    page_path, spec_path = sys.argv[1], sys.argv[2]
-    boxes, failure, contains = read_spec(spec_path)
+        fail("usage: check_html.py PAGE EXPECTED")
+    page_path, expected_path = sys.argv[1], sys.argv[2]
+    boxes, failure, contains = read_expected(expected_path)
     with open(page_path, "rb") as handle:
         data = handle.read()
     try:
@@ -116,7 +116,7 @@ def main():
         lines = [f"  expected {expected!r}\n  drawn    {actual!r}"
                  for expected, actual in zip(boxes + [None] * len(drawn), drawn + [None] * len(boxes))
                  if expected != actual]
-        fail("the boxes differ from the spec:\n" + "\n".join(lines[:10]))
+        fail("the boxes differ from the expected ones:\n" + "\n".join(lines[:10]))
 
     sections = [section for section in root.iter("section") if "failure" in classes(section)]
     if failure is None and sections:
