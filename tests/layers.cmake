@@ -5,7 +5,9 @@
 #   files    the reader and the writer; may use all of the above
 #   sql      the query said in SQL; may use the model, the fast paths and
 #            the query language
-#   program  the driver and the platform layer; may use everything
+#   program  the driver and the platform layer; may use all of the above
+#   explain  relquery-explain, a second program on the same core; may use
+#            everything
 # Run as: cmake -DSOURCE_DIR=<src> -P layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -15,7 +17,8 @@ set(allowed_query model fast query)
 set(allowed_files model fast query files)
 set(allowed_sql model fast query sql)
 set(allowed_program model fast query files sql program)
-set(layers model fast query files sql program)
+set(allowed_explain model fast query files sql program explain)
+set(layers model fast query files sql program explain)
 
 set(violations "")
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")

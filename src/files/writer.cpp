@@ -51,14 +51,20 @@ class BlockWriter {
 // The longest a number can be written: a sign and 19 digits.
 constexpr std::size_t kNumberWidth = 20;
 
-// Writes one row line straight into the block.
-void writeRow(const Row& row, BlockWriter& out) {
-  std::size_t rowBytes = 1;
+// The most bytes a row can take written, without its line end.
+std::size_t rowBytesAtMost(const Row& row) {
+  std::size_t rowBytes = 0;
   for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
     const BasicType& cell = row.cells()[colIndex];
     rowBytes += 1 + (cell.isNumber() ? kNumberWidth : cell.getText().size() + 2);
   }
-  char* cursor = out.reserve(rowBytes);
+  return rowBytes;
+}
+
+// Writes a row at `cursor`, where rowBytesAtMost bytes are free: values
+// separated by commas, numbers in decimal, texts between quotes unescaped.
+// Returns the end of what it wrote.
+char* formatRow(const Row& row, char* cursor) {
   for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
     if (colIndex > 0) *cursor++ = ',';
     const BasicType& cell = row.cells()[colIndex];
@@ -72,6 +78,12 @@ void writeRow(const Row& row, BlockWriter& out) {
       *cursor++ = '\'';
     }
   }
+  return cursor;
+}
+
+// Writes one row line straight into the block.
+void writeRow(const Row& row, BlockWriter& out) {
+  char* cursor = formatRow(row, out.reserve(rowBytesAtMost(row) + 1));
   *cursor++ = '\n';
   out.commit(cursor);
 }
@@ -83,18 +95,30 @@ void IOHandler::write(const Table& table, std::ostream& os) {
   writeOrdered(table, OutputOrder(table), os);
 }
 
-void IOHandler::writeOrdered(const Table& table, const OutputOrder& order, std::ostream& os) {
+std::string IOHandler::headerLine(const Table& table) {
   const Schema& schema = table.getSchema();
-  BlockWriter out(os);
-  out.append(table.getTableName());
-  out.append("(");
+  std::string header = table.getTableName();
+  header += '(';
   for (int colIndex = 0; colIndex < schema.getColCount(); ++colIndex) {
-    if (colIndex > 0) out.append(", ");
-    out.append(schema.getColName(colIndex));
-    out.append(" ");
-    out.append(schema.getColTypeName(colIndex));
+    if (colIndex > 0) header += ", ";
+    header += schema.getColName(colIndex);
+    header += ' ';
+    header += schema.getColTypeName(colIndex);
   }
-  out.append(")\n");
+  header += ')';
+  return header;
+}
+
+std::string IOHandler::rowLine(const Row& row) {
+  std::string line(rowBytesAtMost(row), '\0');
+  line.resize(static_cast<std::size_t>(formatRow(row, line.data()) - line.data()));
+  return line;
+}
+
+void IOHandler::writeOrdered(const Table& table, const OutputOrder& order, std::ostream& os) {
+  BlockWriter out(os);
+  out.append(headerLine(table));
+  out.append("\n");
   order.forEachDistinctRow(table.rows(), [&](const Row& row) { writeRow(row, out); });
   out.append("\n");
   out.flush();

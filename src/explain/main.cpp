@@ -1,0 +1,87 @@
+// relquery-explain [--rows N|all] [--html FILE] inputFile: shows every step
+// of the query of an input file, and why it failed if it does.
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "explain/explainer.h"
+#include "explain/html_report.h"
+#include "explain/text_report.h"
+#include "program/failure.h"
+#include "program/platform.h"
+
+namespace {
+
+struct Arguments {
+  std::filesystem::path input;
+  std::size_t rows = 5;
+  std::optional<std::filesystem::path> html;
+};
+
+// Options in any order and the input path, each once; false for anything else.
+bool parseArguments(const std::vector<std::filesystem::path>& words, Arguments& arguments) {
+  bool haveInput = false;
+  bool haveRows = false;
+  for (std::size_t index = 0; index < words.size(); ++index) {
+    const std::string argument = words[index].string();
+    if (argument == "--rows" || argument == "--html") {
+      if (index + 1 == words.size()) return false;
+      const std::filesystem::path& value = words[++index];
+      if (argument == "--html") {
+        if (arguments.html) return false;
+        arguments.html = value;
+        continue;
+      }
+      if (haveRows) return false;
+      haveRows = true;
+      const std::string count = value.string();
+      if (count == "all") {
+        arguments.rows = explain::kAllRows;
+        continue;
+      }
+      const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), arguments.rows);
+      if (count.empty() || error != std::errc() || end != count.data() + count.size()) return false;
+    } else if (argument.substr(0, 2) == "--" || haveInput) {
+      return false;
+    } else {
+      arguments.input = words[index];
+      haveInput = true;
+    }
+  }
+  return haveInput;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  useBinaryConsoleOutput();
+  Arguments arguments;
+  if (!parseArguments(commandLineArguments(argc, argv), arguments)) {
+    std::cout << "Usage: relquery-explain [--rows N|all] [--html FILE] inputFile" << std::endl;
+    return 0;
+  }
+  try {
+    const explain::Explanation explanation = explain::explainInputFile(arguments.input, arguments.rows);
+    explain::writeText(explanation, std::cout);
+    std::cout.flush();
+    if (arguments.html) {
+      std::ofstream page(*arguments.html, std::ios::binary | std::ios::trunc);
+      if (page.is_open()) explain::writeHtml(explanation, arguments.rows, page);
+      page.close();
+      if (page.fail()) {
+        std::cerr << "relquery-explain: cannot write the page " << arguments.html->string() << std::endl;
+        return 1;
+      }
+    }
+    return explanation.failure ? 1 : 0;
+  } catch (...) {
+    // Only explaining itself can fail here, for want of memory.
+    std::cerr << failureOf(std::current_exception()).message << std::endl;
+    return 1;
+  }
+}
