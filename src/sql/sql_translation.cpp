@@ -577,7 +577,9 @@ SqlTranslation translateToSql(const QueryTree& tree, const std::vector<Table>& t
       order += std::to_string(colIndex + 1);
     }
     std::string& script = translation.script;
-    script = "-- " + shown(tree.text()) + "\n";
+    // The whole query line heads the script, unless it is too long to read.
+    constexpr std::size_t kLongestHeading = 1000;
+    script = "-- " + (tree.text().size() <= kLongestHeading ? printable(tree.text()) : shown(tree.text())) + "\n";
     if (!options.queryOnly) appendCreateStatements(sqlTables, script);
     script += "-- The query, one step per common table expression; the rows are\n"
               "-- distinct and ordered as relquery writes them (texts byte by byte).\n";

@@ -9,6 +9,8 @@
 #            folder, and these paths are relative to it
 #   stdout   the expected standard output, exactly
 #   status   optional: the expected exit code (absent: 0)
+#   stderr   optional: the expected standard error, exactly
+#   stderr-first-line  optional: the expected first line of standard error
 #   html     optional: what the page must hold, checked by check_html.py
 #   memory-limit  optional: the most bytes of address space the run may
 #            take (set with prlimit; the case is skipped where prlimit is
@@ -78,8 +80,9 @@ execute_process(
   INPUT_FILE "${WORK_DIR}/empty-stdin"
   RESULT_VARIABLE status
   OUTPUT_FILE "${WORK_DIR}/stdout"
-  ERROR_VARIABLE stderr
+  ERROR_FILE "${WORK_DIR}/stderr"
   TIMEOUT 120)
+file(READ "${WORK_DIR}/stderr" stderr)
 
 set(failures "")
 set(expected_status 0)
@@ -95,6 +98,22 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK_DIR}/stdout"
 if(differs)
   file(READ "${WORK_DIR}/stdout" actual)
   string(APPEND failures "standard output differs from ${expected_stdout_file}; it is:\n${actual}\n")
+endif()
+
+if(CASE_DIR AND EXISTS "${CASE_DIR}/stderr")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK_DIR}/stderr" "${CASE_DIR}/stderr"
+                  RESULT_VARIABLE differs)
+  if(differs)
+    string(APPEND failures "standard error differs from ${CASE_DIR}/stderr; it is:\n${stderr}\n")
+  endif()
+endif()
+if(CASE_DIR AND EXISTS "${CASE_DIR}/stderr-first-line")
+  file(STRINGS "${CASE_DIR}/stderr-first-line" expected_line LIMIT_COUNT 1)
+  string(FIND "${stderr}" "\n" line_end)
+  string(SUBSTRING "${stderr}" 0 ${line_end} actual_line)
+  if(NOT actual_line STREQUAL expected_line)
+    string(APPEND failures "standard error begins '${actual_line}', expected '${expected_line}'\n")
+  endif()
 endif()
 
 if(html_expected AND EXISTS "${html_expected}")
