@@ -3,7 +3,11 @@
 #   fast     fast paths; may use the model
 #   query    the query language; may use the model and the fast paths
 #   files    the reader and the writer; may use all of the above
-#   program  the driver and the platform layer; may use everything
+#   sql      the query said in SQL; may use the model, the fast paths and
+#            the query language
+#   program  the driver and the platform layer; may use all of the above
+#   explain  relquery-explain, a second program on the same core; may use
+#            everything
 # Run as: cmake -DSOURCE_DIR=<src> -P layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -11,8 +15,10 @@ set(allowed_model model)
 set(allowed_fast model fast)
 set(allowed_query model fast query)
 set(allowed_files model fast query files)
-set(allowed_program model fast query files program)
-set(layers model fast query files program)
+set(allowed_sql model fast query sql)
+set(allowed_program model fast query files sql program)
+set(allowed_explain model fast query files sql program explain)
+set(layers model fast query files sql program explain)
 
 set(violations "")
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")

@@ -1,5 +1,7 @@
 # Runs one end-to-end case against the built binary and checks the output
 # file byte for byte, the first line of standard error and the exit code.
+# EMULATOR, when not empty, is the command that runs the binary (Wine for a
+# Windows build made on Linux).
 #
 # A case folder holds:
 #   input       the input file (absent: the input path names no file)
@@ -20,6 +22,11 @@
 #                 full-device    the output is /dev/full (skipped where absent)
 #                 one-argument   only the input path is given
 #                 three-arguments a third, surplus argument is given
+#                 idle-stdin     standard input is a pipe that never delivers
+#                                anything (skipped where there is no sh): a
+#                                run that waits for it ends in the timeout
+#                 non-ascii-names     the input is 表.txt, the output 出力 表.txt
+#                 same-path-non-ascii the input and the output are 表.txt
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -69,18 +76,54 @@ elseif(mode STREQUAL "one-argument")
   set(arguments "${input_path}")
 elseif(mode STREQUAL "three-arguments")
   set(arguments "${input_path}" "${output_path}" "surplus")
+elseif(mode STREQUAL "non-ascii-names" OR mode STREQUAL "same-path-non-ascii")
+  set(input_path "${WORK_DIR}/表.txt")
+  if(EXISTS "${WORK_DIR}/input.txt")
+    file(RENAME "${WORK_DIR}/input.txt" "${input_path}")
+  endif()
+  if(mode STREQUAL "same-path-non-ascii")
+    set(output_path "${input_path}")
+  else()
+    set(output_path "${WORK_DIR}/出力 表.txt")
+  endif()
+  set(arguments "${input_path}" "${output_path}")
 endif()
 
-# Standard input is an empty file, so that the pause after a failure never waits.
+set(command ${EMULATOR} "${RELQUERY}" ${arguments})
+set(timeout 120)
+if(mode STREQUAL "idle-stdin")
+  find_program(SH sh)
+  if(NOT SH)
+    message(STATUS "no sh here; case skipped")
+    return()
+  endif()
+  # The writer holds the pipe open, silent, until the run has ended. (No
+  # semicolons in the script: it is an element of a CMake list.)
+  set(command "${SH}" -c [[
+    fifo=$1
+    shift
+    mkfifo "$fifo" || exit 125
+    sleep 600 > "$fifo" &
+    writer=$!
+    "$@" < "$fifo"
+    status=$?
+    kill "$writer"
+    exit "$status"]] sh "${WORK_DIR}/idle-pipe" ${command})
+  set(timeout 60)
+endif()
+
+# Otherwise standard input is an empty file, so that a pause never waits.
+# Standard output and error go to files and are compared byte for byte:
+# reading them as text would drop a carriage return before a line feed.
 file(WRITE "${WORK_DIR}/empty-stdin" "")
 execute_process(
-  COMMAND "${RELQUERY}" ${arguments}
+  COMMAND ${command}
   INPUT_FILE "${WORK_DIR}/empty-stdin"
+  OUTPUT_FILE "${WORK_DIR}/stdout"
+  ERROR_FILE "${WORK_DIR}/stderr"
   WORKING_DIRECTORY "${working_dir}"
   RESULT_VARIABLE status
-  OUTPUT_VARIABLE stdout
-  ERROR_VARIABLE stderr
-  TIMEOUT 120)
+  TIMEOUT ${timeout})
 
 set(failures "")
 set(expected_status 0)
@@ -91,20 +134,30 @@ if(NOT status STREQUAL expected_status)
   string(APPEND failures "exit code ${status}, expected ${expected_status}\n")
 endif()
 
-string(FIND "${stderr}" "\n" line_end)
-string(SUBSTRING "${stderr}" 0 ${line_end} stderr_line)
+# The first line of standard error, as bytes in hexadecimal, each preceded
+# by a blank so that a search finds whole bytes only.
+file(READ "${WORK_DIR}/stderr" stderr_bytes HEX)
+string(REGEX REPLACE "(..)" " \\1" stderr_bytes "${stderr_bytes}")
+string(FIND "${stderr_bytes}" " 0a" line_end)
+string(SUBSTRING "${stderr_bytes}" 0 ${line_end} stderr_bytes)
 set(expected_stderr "")
 if(EXISTS "${CASE_DIR}/stderr")
   file(STRINGS "${CASE_DIR}/stderr" expected_stderr LIMIT_COUNT 1)
 endif()
-if(NOT stderr_line STREQUAL expected_stderr)
-  string(APPEND failures "standard error '${stderr_line}', expected '${expected_stderr}'\n")
+string(HEX "${expected_stderr}" expected_bytes)
+string(REGEX REPLACE "(..)" " \\1" expected_bytes "${expected_bytes}")
+if(NOT stderr_bytes STREQUAL expected_bytes)
+  file(READ "${WORK_DIR}/stderr" stderr)
+  string(APPEND failures "standard error '${stderr}' (bytes${stderr_bytes}), expected '${expected_stderr}'\n")
 endif()
 
 if(EXISTS "${CASE_DIR}/stdout")
-  file(READ "${CASE_DIR}/stdout" expected_stdout)
-  if(NOT stdout STREQUAL expected_stdout)
-    string(APPEND failures "standard output '${stdout}', expected '${expected_stdout}'\n")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK_DIR}/stdout" "${CASE_DIR}/stdout"
+                  RESULT_VARIABLE differs)
+  if(differs)
+    file(READ "${WORK_DIR}/stdout" stdout HEX)
+    file(READ "${CASE_DIR}/stdout" expected_stdout HEX)
+    string(APPEND failures "standard output (bytes) ${stdout}, expected ${expected_stdout}\n")
   endif()
 endif()
 
@@ -135,7 +188,8 @@ if(mode MATCHES "^same-path")
   # A run over its own input leaves no temporary file behind, and a link
   # named as the output stays a link.
   file(GLOB left_behind LIST_DIRECTORIES true RELATIVE "${WORK_DIR}" "${WORK_DIR}/*" "${WORK_DIR}/.*")
-  list(REMOVE_ITEM left_behind "input.txt" "output.txt" "empty-stdin")
+  get_filename_component(input_name "${input_path}" NAME)
+  list(REMOVE_ITEM left_behind "${input_name}" "output.txt" "empty-stdin" "stdout" "stderr")
   if(left_behind)
     string(APPEND failures "files left behind: ${left_behind}\n")
   endif()

@@ -1,11 +1,12 @@
 # Runs relquery on a shipped example and compares the output with the
 # expected file beside it. With VALGRIND set, runs it under valgrind and
-# fails on any memory error or leak.
+# fails on any memory error or leak; with EMULATOR set, runs it through that
+# command (Wine for a Windows build made on Linux).
 cmake_minimum_required(VERSION 3.25)
 file(MAKE_DIRECTORY "${WORK_DIR}")
 set(output "${WORK_DIR}/output.txt")
 file(REMOVE "${output}")
-set(command "${RELQUERY}" "${INPUT}" "${output}")
+set(command ${EMULATOR} "${RELQUERY}" "${INPUT}" "${output}")
 if(VALGRIND)
   set(command "${VALGRIND}" --quiet --error-exitcode=99 --leak-check=full
       --errors-for-leak-kinds=definite,indirect,possible --show-leak-kinds=definite,indirect,possible

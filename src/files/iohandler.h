@@ -1,6 +1,7 @@
 // Reading the input file and writing tables in the output format.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
@@ -18,10 +19,13 @@ class IOHandler {
 
   // Reads the input file at `path`: its first line into `query`, then every
   // table block. Throws IOEXCEPTION when the file cannot be opened or read
-  // (a folder included); passes on the header parser's SCHEMA_ERROR.
-  static std::vector<Table> readInputFile(const std::filesystem::path& path, std::string& query);
+  // (a folder included); passes on the header parser's SCHEMA_ERROR. When
+  // `linesRead` is given it counts the lines read, also when reading fails
+  // (the header that failed is then the last line read).
+  static std::vector<Table> readInputFile(const std::filesystem::path& path, std::string& query,
+                                          std::size_t* linesRead = nullptr);
   // The same, from an open stream.
-  static std::vector<Table> readInput(std::istream& is, std::string& query);
+  static std::vector<Table> readInput(std::istream& is, std::string& query, std::size_t* linesRead = nullptr);
 
   // Reads the next table block: empty lines, a header line, then row lines
   // up to an empty line or the end. `succ` is false, and the table a
@@ -37,4 +41,9 @@ class IOHandler {
   // Writes a table given its output order (made for it, or for a table with
   // the very same rows, OutputOrder::sameRows).
   static void writeOrdered(const Table& table, const OutputOrder& order, std::ostream& os);
+
+  // A table's header line and one row line exactly as write writes them,
+  // without their line ends.
+  static std::string headerLine(const Table& table);
+  static std::string rowLine(const Row& row);
 };

@@ -11,7 +11,8 @@ constexpr std::size_t kBlockSize = 1 << 20;
 }  // namespace
 
 // The blocks are left unfilled: every byte is written before it is read.
-LineReader::LineReader(std::istream& is) : _is(is), _block(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
+LineReader::LineReader(std::istream& is, std::size_t* lineCount)
+    : _is(is), _lineCount(lineCount), _block(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
 
 bool LineReader::fill() {
   _is.read(_block.get(), static_cast<std::streamsize>(kBlockSize));
@@ -29,6 +30,7 @@ bool LineReader::next(std::string_view& line) {
       // The stream ended before a line feed: what was gathered is the line.
       line = _spill;
       _ended = true;
+      if (_lineCount != nullptr) ++*_lineCount;
       return true;
     }
     const char* start = _block.get() + _begin;
@@ -48,6 +50,7 @@ bool LineReader::next(std::string_view& line) {
       line = std::string_view(start, length);
     }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (_lineCount != nullptr) ++*_lineCount;
     return false;
   }
 }

@@ -12,7 +12,9 @@
 // it. Lines may be of any length.
 class LineReader {
  public:
-  explicit LineReader(std::istream& is);
+  // Each line delivered adds one to `*lineCount` when it is given, so that a
+  // caller learns how far reading got even when it fails.
+  explicit LineReader(std::istream& is, std::size_t* lineCount = nullptr);
   // Reads the next line into `line` (valid until the next call). Returns true
   // when the read reached the end of the stream before a line feed, which
   // includes a read that found nothing at all. Throws IOHandler::IOEXCEPTION
@@ -25,6 +27,7 @@ class LineReader {
   bool fill();
 
   std::istream& _is;
+  std::size_t* _lineCount;
   std::unique_ptr<char[]> _block;
   std::size_t _begin = 0;
   std::size_t _end = 0;

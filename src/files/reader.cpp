@@ -57,8 +57,8 @@ Table IOHandler::read(LineReader& lines, bool& succ, const std::shared_ptr<TextA
   return table.finish();
 }
 
-std::vector<Table> IOHandler::readInput(std::istream& is, std::string& query) {
-  LineReader lines(is);
+std::vector<Table> IOHandler::readInput(std::istream& is, std::string& query, std::size_t* linesRead) {
+  LineReader lines(is, linesRead);
   std::string_view line;
   bool reachedEnd = lines.next(line);
   query = std::string(line);
@@ -75,10 +75,11 @@ std::vector<Table> IOHandler::readInput(std::istream& is, std::string& query) {
   return tables;
 }
 
-std::vector<Table> IOHandler::readInputFile(const std::filesystem::path& path, std::string& query) {
+std::vector<Table> IOHandler::readInputFile(const std::filesystem::path& path, std::string& query,
+                                            std::size_t* linesRead) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) throw IOEXCEPTION;
   std::ifstream file(path, std::ios::binary);
   if (!file.is_open()) throw IOEXCEPTION;
-  return readInput(file, query);
+  return readInput(file, query, linesRead);
 }

@@ -4,8 +4,11 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
+#include <sstream>
+#include <string>
 
 #include "files/iohandler.h"
+#include "model/table_builder.h"
 
 namespace {
 
@@ -152,18 +155,47 @@ void IOHandler::write(const Table& table, std::ostream& os) {
   writeOrdered(table, OutputOrder(table), os);
 }
 
-void IOHandler::writeOrdered(const Table& table, const OutputOrder& order, std::ostream& os) {
+std::string IOHandler::headerLine(const Table& table) {
   const Schema& schema = table.getSchema();
-  BlockWriter out(os);
-  out.append(table.getTableName());
-  out.append("(");
+  std::string header = table.getTableName();
+  header += '(';
   for (int colIndex = 0; colIndex < schema.getColCount(); ++colIndex) {
-    if (colIndex > 0) out.append(", ");
-    out.append(schema.getColName(colIndex));
-    out.append(" ");
-    out.append(schema.getColTypeName(colIndex));
+    if (colIndex > 0) header += ", ";
+    header += schema.getColName(colIndex);
+    header += ' ';
+    header += schema.getColTypeName(colIndex);
   }
-  out.append(")\n");
+  header += ')';
+  return header;
+}
+
+std::string IOHandler::rowLine(const Row& row) {
+  if (row.list() == nullptr) {
+    // A row still being made is written as the one row of a table of its own.
+    std::string columnList;
+    for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
+      columnList += (colIndex > 0 ? ", c" : "c") + std::to_string(colIndex) + " int";
+    }
+    TableBuilder single(row.getColCount() == 0 ? Schema() : Schema(columnList), std::string());
+    single.addRow(row);
+    const Table table = single.finish();
+    return rowLine(table.getRow(0));
+  }
+  std::ostringstream os;
+  {
+    BlockWriter out(os);
+    writeRow(*row.list(), row, out);
+    out.flush();
+  }
+  std::string line = std::move(os).str();
+  line.pop_back();
+  return line;
+}
+
+void IOHandler::writeOrdered(const Table& table, const OutputOrder& order, std::ostream& os) {
+  BlockWriter out(os);
+  out.append(headerLine(table));
+  out.append("\n");
   const RowList& rows = table.rows();
   order.forEachDistinctRow(rows, [&](const Row& row) { writeRow(rows, row, out); });
   out.append("\n");

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "model/dataset.h"
 #include "files/iohandler.h"
@@ -23,12 +24,14 @@ bool namesSameFile(const std::filesystem::path& input, const std::filesystem::pa
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 3) {
+  useBinaryConsoleOutput();
+  const std::vector<std::filesystem::path> arguments = commandLineArguments(argc, argv);
+  if (arguments.size() != 2) {
     std::cout << "Usage: relquery inputFile outputFile" << std::endl;
     return 0;
   }
-  const std::filesystem::path inputPath = argv[1];
-  const std::filesystem::path outputPath = argv[2];
+  const std::filesystem::path& inputPath = arguments[0];
+  const std::filesystem::path& outputPath = arguments[1];
   std::ofstream output;
   try {
     std::string query;

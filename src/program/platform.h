@@ -1,6 +1,7 @@
-// The little that differs between operating systems: the console pause and
-// the safe replacement of a file in place. Implemented once per family of
-// systems (platform_posix.cpp, platform_windows.cpp).
+// The little that differs between operating systems: the command line, the
+// console (its line ends and the pause) and the safe replacement of a file in
+// place. Implemented once per family of systems (platform_posix.cpp,
+// platform_windows.cpp).
 #pragma once
 
 #include <cstdint>
@@ -8,12 +9,24 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
-// Waits for a key press after a failure when a person is at the console.
-// On Windows this is the command interpreter's PAUSE. Elsewhere, when
-// standard input is a terminal, it prints "Press any key to continue . . ."
-// and waits for one key; otherwise (a pipe, a file, a script) it returns at
-// once. No shell is started outside Windows.
+// The command-line arguments after the program name, as paths spelled exactly
+// as the user typed them, in any language. On Windows they come from the wide
+// command line: `argv` holds them in the system code page, which cannot spell
+// every name. Elsewhere they are `argv`'s bytes.
+std::vector<std::filesystem::path> commandLineArguments(int argc, char* argv[]);
+
+// Makes standard output and standard error pass their bytes unchanged, so a
+// message ends with a line feed alone on every system (Windows would write a
+// carriage return before it).
+void useBinaryConsoleOutput();
+
+// Waits for a key press after a failure, but only when a person is at the
+// console: when standard input is a pipe, a file or absent (a script, CI) it
+// returns at once. On Windows the wait is the command interpreter's PAUSE.
+// Elsewhere it prints "Press any key to continue . . ." and waits for one key;
+// no shell is started.
 void pauseConsole();
 
 // A new file that takes the place of an existing one only once it is

@@ -15,6 +15,15 @@
 
 #include "files/iohandler.h"
 
+std::vector<std::filesystem::path> commandLineArguments(int argc, char* argv[]) {
+  if (argc < 1) return {};
+  return std::vector<std::filesystem::path>(argv + 1, argv + argc);
+}
+
+void useBinaryConsoleOutput() {
+  // POSIX streams never change line ends.
+}
+
 void pauseConsole() {
   if (isatty(STDIN_FILENO) == 0) return;
   std::fputs("Press any key to continue . . . ", stdout);

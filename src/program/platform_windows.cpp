@@ -1,18 +1,58 @@
 // The platform layer on Windows.
 #include "program/platform.h"
 
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <fcntl.h>
+#include <io.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "files/iohandler.h"
 
+namespace {
+
+struct LocalFreeDeleter {
+  void operator()(LPWSTR* block) const { LocalFree(block); }
+};
+
+}  // namespace
+
+std::vector<std::filesystem::path> commandLineArguments(int argc, char* argv[]) {
+  int count = 0;
+  const std::unique_ptr<LPWSTR[], LocalFreeDeleter> words(CommandLineToArgvW(GetCommandLineW(), &count));
+  if (words == nullptr) {
+    // Only a lack of memory gets here; the narrow arguments are the next best.
+    if (argc < 1) return {};
+    return std::vector<std::filesystem::path>(argv + 1, argv + argc);
+  }
+  std::vector<std::filesystem::path> arguments;
+  for (int index = 1; index < count; ++index) arguments.emplace_back(words[index]);
+  return arguments;
+}
+
+void useBinaryConsoleOutput() {
+  (void)_setmode(_fileno(stdout), _O_BINARY);
+  (void)_setmode(_fileno(stderr), _O_BINARY);
+}
+
 void pauseConsole() {
+  // PAUSE would print its prompt into a pipe or a file and read its key from
+  // there, and on a pipe that never delivers it would wait forever.
+  DWORD mode = 0;
+  if (GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) == 0) return;
   // The result does not matter: the run has already failed.
   (void)std::system("PAUSE");
 }
@@ -45,18 +85,36 @@ BOOL WINAPI removeOnStop(DWORD event) {
 
 HANDLE nativeHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
+// The full path of the file open as `file`, links resolved; empty when the
+// system cannot tell.
+std::filesystem::path finalPath(HANDLE file) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    // Too short: `length` is the room needed.
+    path.resize(length);
+  }
+}
+
 }  // namespace
 
 ReplacementFile::ReplacementFile(const std::filesystem::path& target) {
-  std::error_code error;
-  _target = std::filesystem::canonical(target, error);
-  if (error) throw IOHandler::IOEXCEPTION;
-  // Replacing the file must not succeed where writing to it would not.
-  const HANDLE probe = CreateFileW(_target.c_str(), GENERIC_WRITE,
+  // Replacing the file must not succeed where writing to it would not. The
+  // open handle also tells which file a link leads to: the file system's own
+  // answer (std::filesystem::canonical does not follow links on Windows).
+  const HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe == INVALID_HANDLE_VALUE) throw IOHandler::IOEXCEPTION;
+  _target = finalPath(probe);
   CloseHandle(probe);
+  if (_target.empty()) throw IOHandler::IOEXCEPTION;
 
   const std::wstring stem = L"." + _target.filename().wstring() + L".relquery-" +
                             std::to_wstring(GetCurrentProcessId()) + L"-";

@@ -42,8 +42,12 @@ long Expression::findParameterSeparator(std::string_view expression) {
   return search.separator == SeparatorIndex::npos ? -1 : static_cast<long>(search.separator);
 }
 
-Expression::Expression(std::string_view condition, const Schema& schema) {
+Expression::Expression(std::string_view condition, const Schema& schema, Fault* fault) {
   const SeparatorIndex index(condition);
+  auto fail = [fault](Fault::Kind kind, std::size_t begin, std::size_t end, std::size_t position) {
+    if (fault != nullptr) *fault = Fault{kind, begin, end, position, BasicType(), BasicType()};
+    throw PARSE_ERROR;
+  };
   // Texts still to parse, each with the node it becomes. A worklist instead
   // of recursion, so that conditions nested many thousand levels deep parse.
   struct Pending {
@@ -52,7 +56,7 @@ Expression::Expression(std::string_view condition, const Schema& schema) {
     std::uint32_t node;
   };
   auto newNode = [this]() {
-    _nodes.push_back(Node{PRIMITIVE, false, false, 0, 0, -1, BasicType()});
+    _nodes.push_back(Node{PRIMITIVE, false, false, 0, 0, -1, BasicType(), 0, 0});
     return static_cast<std::uint32_t>(_nodes.size() - 1);
   };
   std::vector<Pending> pending{{0, condition.size(), newNode()}};
@@ -64,16 +68,18 @@ Expression::Expression(std::string_view condition, const Schema& schema) {
     pending.pop_back();
     const std::size_t open = index.firstOpen(piece.begin, piece.end);
     const std::size_t close = index.lastClose(piece.begin, piece.end);
-    if ((open == SeparatorIndex::npos) != (close == SeparatorIndex::npos)) throw PARSE_ERROR;
+    if ((open == SeparatorIndex::npos) != (close == SeparatorIndex::npos)) {
+      fail(Fault::UNBALANCED, piece.begin, piece.end, piece.begin);
+    }
 
     if (open != SeparatorIndex::npos) {
       // Keyword form.
       const std::string_view keyword = condition.substr(piece.begin, open - piece.begin);
       const std::size_t innerEnd = close > open ? close : piece.end;
       const SeparatorIndex::Search search = index.find(open + 1, innerEnd);
-      if (search.failed()) throw PARSE_ERROR;
+      if (search.failed()) fail(Fault::EXCESS_CLOSE, piece.begin, piece.end, search.excessClose);
       const std::size_t separator = search.separator;
-      Node node{NOT, false, false, 0, 0, -1, BasicType()};
+      Node node{NOT, false, false, 0, 0, -1, BasicType(), piece.begin, piece.end};
       if (separator != SeparatorIndex::npos) {
         const Keyword* match = nullptr;
         for (const Keyword& candidate : kTwoArgumentKeywords) {
@@ -82,14 +88,14 @@ Expression::Expression(std::string_view condition, const Schema& schema) {
             break;
           }
         }
-        if (match == nullptr) throw PARSE_ERROR;
+        if (match == nullptr) fail(Fault::UNKNOWN_KEYWORD, piece.begin, piece.end, piece.begin);
         node.ex = match->kind;
         node.child1 = newNode();
         node.child2 = newNode();
         pending.push_back({separator + 1, innerEnd, node.child2});
         pending.push_back({open + 1, separator, node.child1});
       } else {
-        if (keyword != "NOT") throw PARSE_ERROR;
+        if (keyword != "NOT") fail(Fault::UNKNOWN_KEYWORD, piece.begin, piece.end, piece.begin);
         node.child1 = newNode();
         pending.push_back({open + 1, innerEnd, node.child1});
       }
@@ -99,13 +105,14 @@ Expression::Expression(std::string_view condition, const Schema& schema) {
 
     // Operand form.
     const SeparatorIndex::Search search = index.find(piece.begin, piece.end);
-    if (search.failed() || search.separator != SeparatorIndex::npos) throw PARSE_ERROR;
+    if (search.failed()) fail(Fault::EXCESS_CLOSE, piece.begin, piece.end, search.excessClose);
+    if (search.separator != SeparatorIndex::npos) fail(Fault::OPERAND_COMMA, piece.begin, piece.end, search.separator);
     const std::string_view operand =
         Helper::trim(condition.substr(piece.begin, piece.end - piece.begin));
     const bool opensQuote = !operand.empty() && operand.front() == '\'';
     const bool closesQuote = !operand.empty() && operand.back() == '\'';
-    if (opensQuote != closesQuote) throw PARSE_ERROR;
-    Node node{PRIMITIVE, true, false, 0, 0, -1, BasicType()};
+    if (opensQuote != closesQuote) fail(Fault::ONE_QUOTE, piece.begin, piece.end, piece.begin);
+    Node node{PRIMITIVE, true, false, 0, 0, -1, BasicType(), piece.begin, piece.end};
     if (opensQuote) {
       node.literal = Text(operand.size() < 2 ? std::string_view() : operand.substr(1, operand.size() - 2));
     } else {
@@ -130,8 +137,11 @@ BasicType Expression::operandValue(const Node& node, const Row& row, const CellB
   return at != nullptr ? CellBlock::value(*at, row.list()->field(node.column)) : row.getValue(node.column);
 }
 
-bool Expression::compare(const Node& node, const Row& row, const CellBlock::RowAt* at) const {
-  if (!node.comparable) throw PARSE_ERROR;
+bool Expression::compare(const Node& node, const Row& row, const CellBlock::RowAt* at, Fault* fault) const {
+  if (!node.comparable) {
+    if (fault != nullptr) *fault = Fault{Fault::CONDITION_AS_OPERAND, node.begin, node.end, node.begin, BasicType(), BasicType()};
+    throw PARSE_ERROR;
+  }
   const BasicType first = operandValue(_nodes[node.child1], row, at);
   const BasicType second = operandValue(_nodes[node.child2], row, at);
   // A number compared with a text is the condition's fault, not the data's.
@@ -146,11 +156,12 @@ bool Expression::compare(const Node& node, const Row& row, const CellBlock::RowA
       default: throw PARSE_ERROR;
     }
   } catch (BasicType::Exception) {
+    if (fault != nullptr) *fault = Fault{Fault::NUMBER_AND_TEXT, node.begin, node.end, node.begin, first, second};
     throw PARSE_ERROR;
   }
 }
 
-bool Expression::evaluate(const Row& row) const {
+bool Expression::evaluate(const Row& row, Fault* fault) const {
   // The row is found in its block once for all the comparisons.
   CellBlock::RowAt found{};
   const CellBlock::RowAt* at = nullptr;
@@ -169,13 +180,16 @@ bool Expression::evaluate(const Row& row) const {
     // Descend to a comparison, noting the conditions passed on the way.
     for (;;) {
       const Node& node = _nodes[current];
-      if (node.isOperand) throw PARSE_ERROR;
+      if (node.isOperand) {
+        if (fault != nullptr) *fault = Fault{Fault::OPERAND_AS_CONDITION, node.begin, node.end, node.begin, BasicType(), BasicType()};
+        throw PARSE_ERROR;
+      }
       if (node.ex == NOT || node.ex == AND || node.ex == OR) {
         waiting.push_back({current, false});
         current = node.child1;
         continue;
       }
-      value = compare(node, row, at);
+      value = compare(node, row, at, fault);
       break;
     }
     // Climb back up until a condition needs its second child.

@@ -1,4 +1,4 @@
-// The evaluator: a query tree walked with a stack of its own, each form's
+// The evaluator: a query tree walked along its own links, each form's
 // operation applied to the tables of its arguments.
 #include "query/evaluator.h"
 
@@ -7,88 +7,106 @@
 
 namespace {
 
-// The one node operation: the table a node evaluates to, given the tables
-// of its table arguments (`left` and `right` for union, minus and product,
-// `left` alone for the others). Throws what the operation throws.
-void apply(const QueryTree& tree, const QueryNode& node, const InputTables& inputs, const Table& fallback,
-           const TableOperand* left, const TableOperand* right, TableOperand& result) {
+// The table of a keyword form, given the tables of its table arguments
+// (`right` only for union, minus and product). Throws what the operation
+// throws.
+Table applyForm(const QueryTree& tree, const QueryNode& node, const Table& left, const Table* right) {
   switch (node.form) {
-    case QueryForm::TABLE_NAME: {
-      const Table* found = inputs.find(tree.textOf(node.text));
+    case QueryForm::UNION:
+      return left + *right;
+    case QueryForm::MINUS:
+      return left - *right;
+    case QueryForm::PRODUCT:
+      return left * *right;
+    case QueryForm::PROJECT:
+      return Table::project(left, tree.textOf(node.columnList()));
+    case QueryForm::SELECT:
+      return Table::select(left, tree.textOf(node.condition()));
+    case QueryForm::RENAME: {
+      // The name set last replaces whatever name the renaming kept.
+      Table renamed = Table::rename(left, tree.textOf(node.columnList()));
+      renamed.setTableName(tree.textOf(node.newName()));
+      return renamed;
+    }
+    case QueryForm::TABLE_NAME:
+    case QueryForm::MALFORMED:
+      break;
+  }
+  throw Expression::PARSE_ERROR;
+}
+
+// The tables of finished nodes whose parent is not finished yet, in the
+// order they were finished: a node's table arguments are always the last
+// ones.
+class FinishedTables {
+ public:
+  FinishedTables(const QueryTree& tree, const std::vector<Table>& tables)
+      : _tree(tree), _inputs(tables), _fallback(Table::fallback()) {}
+
+  // Evaluates `node`, whose table arguments are the last finished tables,
+  // and puts its table in their place.
+  void finish(const QueryNode& node) {
+    const int childCount = node.childCount();
+    if (childCount == 0) {
+      if (node.form == QueryForm::MALFORMED) throw Expression::PARSE_ERROR;
+      TableOperand& named = _tables.emplace_back();
+      const Table* found = _inputs.find(_tree.textOf(node.text));
       if (found != nullptr) {
-        result.refer(*found);
+        named.refer(*found);
       } else {
-        result.own(fallback);
+        named.own(_fallback);
       }
       return;
     }
-    case QueryForm::MALFORMED:
-      throw Expression::PARSE_ERROR;
-    case QueryForm::UNION:
-      result.own(left->get() + right->get());
-      return;
-    case QueryForm::MINUS:
-      result.own(left->get() - right->get());
-      return;
-    case QueryForm::PRODUCT:
-      result.own(left->get() * right->get());
-      return;
-    case QueryForm::PROJECT:
-      result.own(Table::project(left->get(), tree.textOf(node.columnList())));
-      return;
-    case QueryForm::SELECT:
-      result.own(Table::select(left->get(), tree.textOf(node.condition())));
-      return;
-    case QueryForm::RENAME: {
-      Table renamed = Table::rename(left->get(), tree.textOf(node.columnList()));
-      renamed.setTableName(tree.textOf(node.newName()));
-      result.own(std::move(renamed));
-      return;
-    }
+    const std::size_t first = _tables.size() - static_cast<std::size_t>(childCount);
+    Table made = applyForm(_tree, node, _tables[first].get(), childCount == 2 ? &_tables[first + 1].get() : nullptr);
+    _tables[first].own(std::move(made));
+    if (childCount == 2) _tables.pop_back();
   }
-}
+
+  const Table& last() const { return _tables.back().get(); }
+  TableOperand takeLast() { return std::move(_tables.back()); }
+
+ private:
+  const QueryTree& _tree;
+  const InputTables _inputs;
+  const Table _fallback;
+  std::vector<TableOperand> _tables;
+};
 
 }  // namespace
 
 TableOperand evaluateQuery(const QueryTree& tree, const std::vector<Table>& tables, QueryObserver* observer) {
-  const InputTables inputs(tables);
-  const Table fallback = Table::fallback();
-  // The nodes being evaluated, outermost first, each with how many of its
-  // children are done; and the tables of finished nodes whose parent is not
-  // finished yet, in the order they were finished.
-  struct Open {
-    QueryNode::Id node;
-    int childrenDone;
-  };
-  std::vector<Open> open{{tree.root().id, 0}};
-  std::vector<TableOperand> finished;
-  while (!open.empty()) {
-    const QueryNode& node = tree.node(open.back().node);
-    const int childCount = node.childCount();
-    if (open.back().childrenDone < childCount) {
-      const QueryNode::Id child = node.children[open.back().childrenDone++];
-      open.push_back({child, 0});
-      continue;
-    }
-    const TableOperand* left = childCount >= 1 ? &finished[finished.size() - childCount] : nullptr;
-    const TableOperand* right = childCount == 2 ? &finished.back() : nullptr;
-    TableOperand result;
-    if (observer == nullptr) {
-      apply(tree, node, inputs, fallback, left, right, result);
-    } else {
-      try {
-        apply(tree, node, inputs, fallback, left, right, result);
-      } catch (...) {
-        observer->nodeFailed(node, std::current_exception());
-        throw;
+  FinishedTables finished(tree, tables);
+  // A walk along the tree's own links instead of recursion: down the first
+  // arguments to a node without any, then up, finishing each node whose
+  // arguments are all finished and turning down into a second argument
+  // where one is still waiting.
+  QueryNode::Id current = tree.root().id;
+  for (;;) {
+    while (tree.node(current).childCount() > 0) current = tree.node(current).children[0];
+    for (;;) {
+      const QueryNode& node = tree.node(current);
+      if (observer == nullptr) {
+        finished.finish(node);
+      } else {
+        try {
+          finished.finish(node);
+        } catch (...) {
+          observer->nodeFailed(node, std::current_exception());
+          throw;
+        }
+        observer->nodeEvaluated(node, finished.last());
       }
+      if (node.parent == QueryNode::kNone) return finished.takeLast();
+      const QueryNode& parent = tree.node(node.parent);
+      if (parent.childCount() == 2 && parent.children[0] == current) {
+        current = parent.children[1];
+        break;
+      }
+      current = node.parent;
     }
-    finished.resize(finished.size() - static_cast<std::size_t>(childCount));
-    finished.push_back(std::move(result));
-    if (observer != nullptr) observer->nodeEvaluated(node, finished.back().get());
-    open.pop_back();
   }
-  return std::move(finished.back());
 }
 
 Table Table::parse(const std::vector<Table>& tables, std::string_view query) {

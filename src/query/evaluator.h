@@ -58,7 +58,7 @@ class QueryObserver {
 // form's operation runs after both; the first failure raised ends the
 // evaluation and is thrown on unchanged: Expression::PARSE_ERROR from a
 // malformed node, or whatever the operation raises. Input tables are never
-// changed. Nothing recurses: a tree of any depth is evaluated with a stack of
-// its own.
+// changed. Nothing recurses: the walk follows the tree's own links, so a
+// tree of any depth is evaluated.
 TableOperand evaluateQuery(const QueryTree& tree, const std::vector<Table>& tables,
                            QueryObserver* observer = nullptr);

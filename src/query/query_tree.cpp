@@ -17,20 +17,14 @@
 
 namespace {
 
-struct Keyword {
-  std::string_view text;
-  QueryForm form;
+// The keyword forms in the order they are tried.
+constexpr std::array<QueryForm, 6> kKeywordForms = {
+    QueryForm::UNION, QueryForm::MINUS, QueryForm::PRODUCT, QueryForm::PROJECT, QueryForm::RENAME, QueryForm::SELECT,
 };
 
-// In the order they are tried.
-constexpr std::array<Keyword, 6> kKeywords = {{
-    {"union", QueryForm::UNION},
-    {"minus", QueryForm::MINUS},
-    {"product", QueryForm::PRODUCT},
-    {"project", QueryForm::PROJECT},
-    {"rename", QueryForm::RENAME},
-    {"select", QueryForm::SELECT},
-}};
+bool beginsLikeAKeyword(char first) {
+  return first == 'u' || first == 'm' || first == 'p' || first == 'r' || first == 's';
+}
 
 bool takesTwoTables(QueryForm form) {
   return form == QueryForm::UNION || form == QueryForm::MINUS || form == QueryForm::PRODUCT;
@@ -45,8 +39,15 @@ bool isWellFormedKeywordForm(const QueryNode& node) {
 }  // namespace
 
 std::string_view keywordOf(QueryForm form) {
-  for (const Keyword& keyword : kKeywords) {
-    if (keyword.form == form) return keyword.text;
+  switch (form) {
+    case QueryForm::UNION: return "union";
+    case QueryForm::MINUS: return "minus";
+    case QueryForm::PRODUCT: return "product";
+    case QueryForm::PROJECT: return "project";
+    case QueryForm::RENAME: return "rename";
+    case QueryForm::SELECT: return "select";
+    case QueryForm::TABLE_NAME:
+    case QueryForm::MALFORMED: break;
   }
   return {};
 }
@@ -114,10 +115,14 @@ QueryTree::QueryTree(std::string_view query) : _text(query) {
     if (piece.parent != QueryNode::kNone) _nodes[piece.parent].children[piece.childIndex] = node.id;
 
     const std::string_view text = piece.text.of(query);
-    for (const Keyword& keyword : kKeywords) {
-      if (text.substr(0, keyword.text.size()) == keyword.text) {
-        node.keyword = keyword.form;
-        break;
+    // Most texts that begin with no keyword are told so by their first byte.
+    if (!text.empty() && beginsLikeAKeyword(text.front())) {
+      for (const QueryForm form : kKeywordForms) {
+        const std::string_view keyword = keywordOf(form);
+        if (text.substr(0, keyword.size()) == keyword) {
+          node.keyword = form;
+          break;
+        }
       }
     }
     if (!node.isKeywordForm()) {

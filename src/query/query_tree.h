@@ -68,7 +68,8 @@ struct QueryNode {
   std::array<Id, 2> children = {kNone, kNone};
   QueryForm form = QueryForm::TABLE_NAME;
   // The form that the text's leading keyword names: equal to `form`, except
-  // for a malformed node, where it tells which keyword form failed.
+  // for a malformed node, where it tells which keyword form failed;
+  // TABLE_NAME for a table name.
   QueryForm keyword = QueryForm::TABLE_NAME;
   Malformation malformation = Malformation::NONE;
   // The node's whole text: the keyword form, or the table name exactly as
@@ -79,7 +80,7 @@ struct QueryNode {
   // otherwise. kNoPosition for a table name.
   std::size_t position = kNoPosition;
   // Rename only: the first "(" and the last ")" of the second argument, each
-  // kNoPosition when absent.
+  // kNoPosition when absent (and for every other form).
   std::size_t renameOpen = kNoPosition;
   std::size_t renameClose = kNoPosition;
 

@@ -81,7 +81,8 @@ std::string sqlText(const std::string& text) {
 
 class Generator {
  public:
-  Generator(std::uint64_t seed, Coverage& coverage) : _rng(seed), _coverage(coverage) {}
+  Generator(std::uint64_t seed, Coverage& coverage, TextBytes textBytes)
+      : _rng(seed), _coverage(coverage), _textBytes(textBytes) {}
 
   DiffCase run() {
     makePools();
@@ -151,8 +152,14 @@ class Generator {
     const bool wide = chance(0.5);
     for (long long index = 0; index < length; ++index) {
       unsigned char byte;
+      if (wide && _textBytes == TextBytes::UTF8 && chance(0.3)) {
+        // A character of two, three or four bytes.
+        static const char* const kWideCharacters[] = {"\xc3\xa9", "\xc3\x9f", "\xe8\xa1\xa8", "\xf0\x9f\x98\x80"};
+        text += kWideCharacters[pick(0, 3)];
+        continue;
+      }
       do {
-        byte = wide ? static_cast<unsigned char>(pick(1, 255))
+        byte = wide ? static_cast<unsigned char>(pick(1, _textBytes == TextBytes::UTF8 ? 127 : 255))
                     : static_cast<unsigned char>("abAB z~"[pick(0, 6)]);
       } while (byte == '\'' || byte == ',' || byte == '(' || byte == ')' || byte == '\n' ||
                byte == '\r');
@@ -174,6 +181,12 @@ class Generator {
       if (!_texts.empty() && chance(0.25)) {
         const std::string& base = oneOf(_texts);  // a prefix of another text
         std::string prefix = base.substr(0, static_cast<std::size_t>(pick(0, static_cast<long long>(base.size()))));
+        if (_textBytes == TextBytes::UTF8) {
+          // Cut between characters, never inside one.
+          while (prefix.size() < base.size() && !prefix.empty() && (base[prefix.size()] & 0xc0) == 0x80) {
+            prefix.pop_back();
+          }
+        }
         while (!prefix.empty() && prefix.back() == ' ') prefix.pop_back();
         _texts.push_back(prefix);
       } else if (!_texts.empty() && chance(0.2)) {
@@ -579,6 +592,7 @@ class Generator {
 
   std::mt19937_64 _rng;
   Coverage& _coverage;
+  TextBytes _textBytes;
   std::vector<long long> _used;
   std::vector<std::int64_t> _numbers;
   std::vector<std::string> _texts;
@@ -589,6 +603,8 @@ class Generator {
 
 }  // namespace
 
-DiffCase generateCase(std::uint64_t seed, Coverage& coverage) { return Generator(seed, coverage).run(); }
+DiffCase generateCase(std::uint64_t seed, Coverage& coverage, TextBytes textBytes) {
+  return Generator(seed, coverage, textBytes).run();
+}
 
 }  // namespace differential

@@ -56,7 +56,12 @@ struct DiffCase {
   std::string sql;        // an SQL SELECT DISTINCT of the query's columns and rows
 };
 
+// Which bytes texts are made of: any byte but a few that the input format
+// reserves, or only those that form UTF-8 text (some characters of several
+// bytes among them).
+enum class TextBytes { ANY, UTF8 };
+
 // The case of one seed. Adds what its query uses to `coverage`.
-DiffCase generateCase(std::uint64_t seed, Coverage& coverage);
+DiffCase generateCase(std::uint64_t seed, Coverage& coverage, TextBytes textBytes = TextBytes::ANY);
 
 }  // namespace differential

@@ -11,8 +11,8 @@
 
 #include "test_support.h"
 
-// Tables shared by the cases below. XX and YY have two columns named a (only
-// a renaming can make such), XB the columns a and b.
+// Tables shared by the operators' cases. XX and YY have two columns named a
+// (only a renaming can make such), XB the columns a and b.
 class Operators : public ::testing::Test {
  protected:
   Operators()

@@ -1,0 +1,171 @@
+#include "explain/explainer.h"
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "explain/preview.h"
+#include "explain/reasons.h"
+#include "files/iohandler.h"
+#include "program/failure.h"
+#include "query/evaluator.h"
+#include "query/query_tree.h"
+
+namespace explain {
+
+namespace {
+
+// The nodes of `tree`, none evaluated yet, in the same order.
+void addNodes(const QueryTree& tree, Explanation& explanation) {
+  explanation.nodes.resize(tree.nodes().size());
+  for (const QueryNode& queryNode : tree.nodes()) {
+    Node& node = explanation.nodes[queryNode.id];
+    node.form = std::string(keywordOf(queryNode.keyword));
+    node.span = queryNode.text;
+    for (int child = 0; child < queryNode.childCount(); ++child) node.children.push_back(queryNode.children[child]);
+  }
+}
+
+// Watches the evaluation and previews every result as it is made, since the
+// evaluator keeps a table only until its parent has used it.
+class Recorder final : public QueryObserver {
+ public:
+  Recorder(Explanation& explanation, const QueryTree& tree, const std::vector<Table>& tables, std::size_t rows)
+      : _explanation(explanation), _tree(tree), _tables(tables), _rows(rows), _inputViews(tables.size()) {}
+
+  void nodeEvaluated(const QueryNode& queryNode, const Table& result) override {
+    Node& node = _explanation.nodes[queryNode.id];
+    const std::optional<std::size_t> input = inputIndex(result);
+    std::optional<TableView> made;
+    // A name of an input table gives that very table: it is looked at once.
+    // Looking at a result can itself run out of memory (sorting it for the
+    // preview needs room the result did not); the node then fails with it.
+    const TableView* viewed = nullptr;
+    try {
+      viewed = input ? &inputView(*input) : &made.emplace(viewTable(result, _rows));
+    } catch (...) {
+      nodeFailed(queryNode, std::current_exception());
+      throw;
+    }
+    const TableView& view = *viewed;
+    node.state = Node::State::EVALUATED;
+    node.result = view.preview;
+    if (queryNode.form == QueryForm::TABLE_NAME && !input) {
+      node.note = "no input table is called `" + std::string(_tree.textOf(queryNode.text)) + "`; an empty " +
+                  std::string(Table::kFallbackHeader) + " stands in";
+    }
+    if (!view.clash) return;
+    if (queryNode.id == _tree.root().id && !input) {
+      rootClash = view.clash;
+    } else {
+      node.note = "a number and a text meet in column " + view.clash->column +
+                  ", so these rows have no order; they are shown with numbers first";
+    }
+  }
+
+  void nodeFailed(const QueryNode& queryNode, const std::exception_ptr& thrown) override {
+    failedNode = queryNode.id;
+    failure = thrown;
+  }
+
+  // How input table `index` is written, looked at once.
+  const TableView& inputView(std::size_t index) {
+    if (!_inputViews[index]) _inputViews[index] = viewTable(_tables[index], _rows);
+    return *_inputViews[index];
+  }
+
+  std::optional<QueryNode::Id> failedNode;
+  std::exception_ptr failure;
+  // Set when the result cannot be written.
+  std::optional<Clash> rootClash;
+
+ private:
+  std::optional<std::size_t> inputIndex(const Table& table) const {
+    if (_tables.empty()) return std::nullopt;
+    const std::less<const Table*> before;
+    const Table* first = _tables.data();
+    if (before(&table, first) || !before(&table, first + _tables.size())) return std::nullopt;
+    return static_cast<std::size_t>(&table - first);
+  }
+
+  Explanation& _explanation;
+  const QueryTree& _tree;
+  const std::vector<Table>& _tables;
+  std::size_t _rows;
+  std::vector<std::optional<TableView>> _inputViews;
+};
+
+}  // namespace
+
+Explanation explainInputFile(const std::filesystem::path& path, std::size_t rows) {
+  Explanation explanation;
+  std::vector<Table> tables;
+  std::size_t linesRead = 0;
+  try {
+    tables = IOHandler::readInputFile(path, explanation.query, &linesRead);
+  } catch (...) {
+    const ::Failure failure = failureOf(std::current_exception());
+    // Once the query line is read, its tree can be shown, none of it evaluated.
+    explanation.queryRead = linesRead > 0;
+    if (explanation.queryRead) {
+      addNodes(QueryTree(explanation.query), explanation);
+    } else {
+      explanation.query.clear();
+    }
+    explanation.failure = readingFailure(failure, path, linesRead);
+    return explanation;
+  }
+  explanation.queryRead = true;
+  const QueryTree tree(explanation.query);
+  addNodes(tree, explanation);
+
+  Recorder recorder(explanation, tree, tables, rows);
+  std::exception_ptr evaluationFailure;
+  try {
+    (void)evaluateQuery(tree, tables, &recorder);
+  } catch (...) {
+    evaluationFailure = std::current_exception();
+  }
+  if (recorder.failedNode) {
+    Node& node = explanation.nodes[*recorder.failedNode];
+    node.state = Node::State::FAILED;
+    node.message = std::string(failureOf(recorder.failure).message);
+  }
+
+  // relquery writes every input table before the result, whether the query
+  // names it or not; a table it cannot write ends the run first.
+  for (std::size_t index = 0; index < tables.size(); ++index) {
+    const TableView& view = recorder.inputView(index);
+    if (!view.clash) continue;
+    explanation.failure = inputWriteFailure(tables[index], *view.clash);
+    if (recorder.failedNode) {
+      explanation.failure->reason.push_back("The query fails as well, at the node marked FAILED, but relquery "
+                                            "reports the table first.");
+    }
+    return explanation;
+  }
+  if (evaluationFailure) {
+    const ::Failure failure = failureOf(evaluationFailure);
+    if (recorder.failedNode) {
+      explanation.failure = nodeFailure(tree, tree.node(*recorder.failedNode), failure, tables);
+    } else {
+      // Only explaining itself can fail outside a node: it ran out of memory.
+      FailureReport report;
+      report.message = std::string(failure.message);
+      report.reason.push_back("Explaining the query needed more memory than the machine gives.");
+      explanation.failure = std::move(report);
+    }
+    return explanation;
+  }
+  if (recorder.rootClash) {
+    Node& root = explanation.nodes[tree.root().id];
+    root.state = Node::State::FAILED;
+    root.result.reset();
+    explanation.failure = resultWriteFailure(tree, *recorder.rootClash);
+    root.message = explanation.failure->message;
+  }
+  return explanation;
+}
+
+}  // namespace explain

@@ -1,0 +1,26 @@
+// The explainer: one run of relquery watched step by step. It reads the
+// input file as relquery does, evaluates the query tree with an observer that
+// keeps a preview of every node's result, and finds the failure relquery
+// would report, in relquery's order (reading, then writing the input tables,
+// then the query, then writing its result), with its reason.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include "explain/explanation.h"
+
+namespace explain {
+
+// Show every row.
+constexpr std::size_t kAllRows = std::numeric_limits<std::size_t>::max();
+
+// Explains the run of relquery on the input file at `path`, keeping at most
+// `rows` rows of each node. A failure of the run is part of the explanation,
+// not thrown; only exhausted memory while explaining is thrown
+// (std::bad_alloc).
+Explanation explainInputFile(const std::filesystem::path& path, std::size_t rows);
+
+}  // namespace explain

@@ -1,0 +1,55 @@
+// Layout rules shared by the text and HTML reports: how a node's text is
+// shortened, how a row count reads, and which part of a long line is shown
+// with marks under it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "explain/explanation.h"
+
+namespace explain {
+
+// Node texts longer than this many bytes are shortened in the middle.
+constexpr std::size_t kTextWidth = 60;
+// Lines shown with marks under them are cut to about this many bytes.
+constexpr std::size_t kWindowWidth = 100;
+
+// `text` itself when it has at most kTextWidth bytes; otherwise its start,
+// "..." and its end, kTextWidth bytes at most, never cutting a UTF-8
+// character.
+std::string shortenText(std::string_view text);
+// The two ends that shortenText keeps of a text longer than kTextWidth, to
+// be joined with "..." between them.
+struct ShortenedEnds {
+  std::string_view head;
+  std::string_view tail;
+};
+ShortenedEnds shortenedEnds(std::string_view text);
+
+// "1 row", "0 rows", "12 rows".
+std::string rowCountText(std::size_t count);
+
+// The part [from, to) of a line that is shown, and whether text was left out
+// before or after it (shown as "...").
+struct Window {
+  std::size_t from = 0;
+  std::size_t to = 0;
+  bool cutBefore = false;
+  bool cutAfter = false;
+};
+
+// The whole line when it has at most kWindowWidth bytes; otherwise a window of
+// that width around `span` (its start when the span is wider).
+Window windowAround(std::string_view line, Span span);
+
+// The window's text with "..." where the line was cut.
+std::string windowText(std::string_view line, const Window& window);
+
+// The line of marks under windowText: blanks up to the span (a tab where the
+// line holds a tab, one blank per UTF-8 character otherwise), then `mark` once
+// per character of the span that lies in the window, at least once.
+std::string markLine(std::string_view line, const Window& window, Span span, char mark = '^');
+
+}  // namespace explain

@@ -1,0 +1,141 @@
+// relquery-explain [--rows N|all] [--html FILE] inputFile: shows every step
+// of the query of an input file, and why it failed if it does.
+// relquery-explain --sql [--sql-query-only] inputFile: says the query in SQL.
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "explain/explainer.h"
+#include "explain/html_report.h"
+#include "explain/layout.h"
+#include "explain/text_report.h"
+#include "files/iohandler.h"
+#include "program/failure.h"
+#include "program/platform.h"
+#include "query/query_tree.h"
+#include "sql/sql_translation.h"
+
+namespace {
+
+struct Arguments {
+  std::filesystem::path input;
+  std::size_t rows = 5;
+  std::optional<std::filesystem::path> html;
+  bool sql = false;
+  bool sqlQueryOnly = false;
+};
+
+constexpr const char* kUsage =
+    "Usage: relquery-explain [--rows N|all] [--html FILE] inputFile\n"
+    "       relquery-explain --sql [--sql-query-only] inputFile";
+
+// Options in any order and the input path, each once; false for anything else.
+bool parseArguments(const std::vector<std::filesystem::path>& words, Arguments& arguments) {
+  bool haveInput = false;
+  bool haveRows = false;
+  for (std::size_t index = 0; index < words.size(); ++index) {
+    const std::string argument = words[index].string();
+    if (argument == "--sql" || argument == "--sql-query-only") {
+      bool& flag = argument == "--sql" ? arguments.sql : arguments.sqlQueryOnly;
+      if (flag) return false;
+      flag = true;
+    } else if (argument == "--rows" || argument == "--html") {
+      if (index + 1 == words.size()) return false;
+      const std::filesystem::path& value = words[++index];
+      if (argument == "--html") {
+        if (arguments.html) return false;
+        arguments.html = value;
+        continue;
+      }
+      if (haveRows) return false;
+      haveRows = true;
+      const std::string count = value.string();
+      if (count == "all") {
+        arguments.rows = explain::kAllRows;
+        continue;
+      }
+      const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), arguments.rows);
+      if (count.empty() || error != std::errc() || end != count.data() + count.size()) return false;
+    } else if (argument.substr(0, 2) == "--" || haveInput) {
+      return false;
+    } else {
+      arguments.input = words[index];
+      haveInput = true;
+    }
+  }
+  // The SQL stands alone: no rows to show, no page to draw.
+  if (arguments.sqlQueryOnly) arguments.sql = true;
+  if (arguments.sql && (haveRows || arguments.html)) return false;
+  return haveInput;
+}
+
+// Explains the run on standard error, for an input whose SQL cannot be
+// given because relquery itself fails on it.
+int explainInstead(const Arguments& arguments) {
+  std::cerr << "No SQL: relquery fails on this input.\n\n";
+  explain::writeText(explain::explainInputFile(arguments.input, arguments.rows), std::cerr);
+  return 1;
+}
+
+// Prints the SQL of the input's query on standard output and returns 0, or
+// says on standard error why there is none and returns 1.
+int writeSql(const Arguments& arguments) {
+  std::string query;
+  std::vector<Table> tables;
+  try {
+    tables = IOHandler::readInputFile(arguments.input, query);
+  } catch (...) {
+    return explainInstead(arguments);
+  }
+  const QueryTree tree(query);
+  const SqlTranslation translation = translateToSql(tree, tables, SqlOptions{arguments.sqlQueryOnly});
+  if (translation.translated()) {
+    std::cout << translation.script;
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+  }
+  if (translation.failure) return explainInstead(arguments);
+  const Span span = tree.node(translation.node).text;
+  const explain::Window window = explain::windowAround(query, span);
+  std::cerr << "No SQL: SQL cannot say what this query does.\n"
+            << "The step `" << explain::shortenText(tree.textOf(span)) << "`: " << translation.reason << ".\n"
+            << explain::windowText(query, window) << "\n"
+            << explain::markLine(query, window, span) << "\n";
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  useBinaryConsoleOutput();
+  Arguments arguments;
+  if (!parseArguments(commandLineArguments(argc, argv), arguments)) {
+    std::cout << kUsage << std::endl;
+    return 0;
+  }
+  try {
+    if (arguments.sql) return writeSql(arguments);
+    const explain::Explanation explanation = explain::explainInputFile(arguments.input, arguments.rows);
+    explain::writeText(explanation, std::cout);
+    std::cout.flush();
+    if (arguments.html) {
+      std::ofstream page(*arguments.html, std::ios::binary | std::ios::trunc);
+      if (page.is_open()) explain::writeHtml(explanation, arguments.rows, page);
+      page.close();
+      if (page.fail()) {
+        std::cerr << "relquery-explain: cannot write the page " << arguments.html->string() << std::endl;
+        return 1;
+      }
+    }
+    return explanation.failure ? 1 : 0;
+  } catch (...) {
+    // Only explaining itself can fail here, for want of memory.
+    std::cerr << failureOf(std::current_exception()).message << std::endl;
+    return 1;
+  }
+}

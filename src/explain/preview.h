@@ -1,0 +1,41 @@
+// A table as relquery-explain shows it, taken the way relquery's writer
+// would write it: the header, the number of distinct rows and the first rows
+// in output order, and, when the writer would fail on it, the two rows where.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "explain/explanation.h"
+#include "model/dataset.h"
+
+namespace explain {
+
+// Two rows that the output order cannot put in order: they agree up to a
+// column and hold a number and a text there.
+struct Clash {
+  std::string column;     // the name of that column
+  std::string firstRow;   // the two rows as the output file writes rows
+  std::string secondRow;
+  std::string firstValue; // their values in that column, as written
+  std::string secondValue;
+};
+
+struct TableView {
+  std::shared_ptr<const Preview> preview;
+  // Set when writing the table fails (relquery's "Schema error"). The
+  // preview then lists the rows with numbers before texts where they meet.
+  std::optional<Clash> clash;
+};
+
+// Looks at `table` as the writer would, keeping at most `rows` rows.
+TableView viewTable(const Table& table, std::size_t rows);
+
+// One value as the output file writes it: 7 or 'x'.
+std::string writtenValue(const BasicType& value);
+
+}  // namespace explain

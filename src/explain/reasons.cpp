@@ -1,0 +1,597 @@
+#include "explain/reasons.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+
+#include "explain/layout.h"
+#include "files/iohandler.h"
+#include "model/helper.h"
+#include "model/table_builder.h"
+#include "query/evaluator.h"
+#include "query/expression.h"
+
+namespace explain {
+
+namespace {
+
+// A piece of the query or of the input in backquotes, shortened when long.
+std::string quoted(std::string_view text) { return "`" + shortenText(text) + "`"; }
+
+std::string plural(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string joined(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) {
+    if (!text.empty()) text += ", ";
+    text += item;
+  }
+  return text;
+}
+
+std::string headerOf(const Table& table) { return IOHandler::headerLine(table); }
+
+std::string columnText(const Schema& schema, int colIndex) {
+  return schema.getColName(colIndex) + " " + schema.getColTypeName(colIndex);
+}
+
+// "The rows R and S differ first in column c, where ...", or with other
+// words before the two rows.
+std::string clashSentence(const Clash& clash, std::string_view first = "The rows ", std::string_view second = "") {
+  const bool firstIsText = !clash.firstValue.empty() && clash.firstValue.front() == '\'';
+  const std::string& number = firstIsText ? clash.secondValue : clash.firstValue;
+  const std::string& text = firstIsText ? clash.firstValue : clash.secondValue;
+  return std::string(first) + clash.firstRow + " and " + std::string(second) + clash.secondRow +
+         " differ first in column " + clash.column + ", where one holds the number " + number + " and the other the text " +
+         text + ".";
+}
+
+// Whether a parenthesis stands between quotes in `text`, where it counts all
+// the same.
+bool quotedParenthesis(std::string_view text) {
+  bool inQuote = false;
+  for (const char current : text) {
+    if (current == '\'') inQuote = !inQuote;
+    if (inQuote && (current == '(' || current == ')')) return true;
+  }
+  return false;
+}
+
+constexpr std::string_view kQuotedParenthesis =
+    "Quotes shelter commas, not parentheses: a parenthesis between quotes counts too.";
+
+std::string usage(QueryForm keyword) {
+  switch (keyword) {
+    case QueryForm::UNION: return "union takes two tables: union(left,right).";
+    case QueryForm::MINUS: return "minus takes two tables: minus(left,right).";
+    case QueryForm::PRODUCT: return "product takes two tables: product(left,right).";
+    case QueryForm::PROJECT: return "project takes a table and a column list: project(table,name, name).";
+    case QueryForm::RENAME: return "rename takes a table and its new header: rename(table,Name(name, name)).";
+    case QueryForm::SELECT: return "select takes a table and a condition: select(table,EQ(name,'value')).";
+    default: return {};
+  }
+}
+
+// A table argument of `node` evaluated anew from its text: a query's part is
+// a query of its own and evaluates to the same table.
+TableOperand evaluateOperand(const QueryTree& tree, const QueryNode& node, int which,
+                             const std::vector<Table>& tables) {
+  const QueryTree operand(tree.textOf(tree.node(node.children[which]).text));
+  return evaluateQuery(operand, tables);
+}
+
+std::string operandText(const QueryTree& tree, const QueryNode& node, int which) {
+  return quoted(tree.textOf(tree.node(node.children[which]).text));
+}
+
+void explainMalformed(const QueryTree& tree, const QueryNode& node, FailureReport& report) {
+  const std::string keyword(keywordOf(node.keyword));
+  const std::string_view text = tree.textOf(node.text);
+  switch (node.malformation) {
+    case Malformation::BARE_KEYWORD:
+      report.reason.push_back(quoted(text) + " is the keyword alone, with no arguments.");
+      report.reason.push_back(usage(node.keyword));
+      return;
+    case Malformation::NO_SEPARATOR: {
+      const std::string_view arguments = tree.textOf(node.arguments());
+      const std::string rule = keyword + " needs two arguments cut apart by a comma outside parentheses and quotes";
+      report.reason.push_back(arguments.empty() ? rule + ", and its argument text is empty."
+                                                : rule + ", and its arguments " + quoted(arguments) + " hold none.");
+      const std::size_t after = keyword.size();
+      if (text[after] != '(') {
+        report.reason.push_back("The character after the keyword, " + quoted(text.substr(after, 1)) +
+                                ", is taken for its opening parenthesis.");
+      }
+      if (text.size() > after + 1 && text.back() != ')') {
+        report.reason.push_back("The last character, " + quoted(text.substr(text.size() - 1)) +
+                                ", is taken for its closing parenthesis.");
+      }
+      report.reason.push_back(usage(node.keyword));
+      return;
+    }
+    case Malformation::EXCESS_CLOSE: {
+      report.reason.push_back("A `)` in the arguments of " + keyword +
+                              " closes more than was opened before it, before a comma could cut them in two.");
+      if (quotedParenthesis(tree.textOf(Span{node.arguments().begin, node.position + 1}))) {
+        report.reason.emplace_back(kQuotedParenthesis);
+      }
+      report.part = Span{node.position, node.position + 1};
+      report.partLabel = "the `)` too many";
+      return;
+    }
+    case Malformation::NONE: return;
+  }
+}
+
+void explainSetOperands(const QueryTree& tree, const QueryNode& node, const std::vector<Table>& tables,
+                        FailureReport& report) {
+  const TableOperand left = evaluateOperand(tree, node, 0, tables);
+  const TableOperand right = evaluateOperand(tree, node, 1, tables);
+  const Schema& leftSchema = left.get().getSchema();
+  const Schema& rightSchema = right.get().getSchema();
+  const std::string keyword(keywordOf(node.form));
+  report.reason.push_back(keyword + " needs operands with the same columns, names and types, in any order.");
+  report.reason.push_back("The left operand " + operandText(tree, node, 0) + " is " + headerOf(left.get()) + ".");
+  report.reason.push_back("The right operand " + operandText(tree, node, 1) + " is " + headerOf(right.get()) + ".");
+  auto unpaired = [](const Schema& from, const Schema& to) {
+    std::vector<std::string> columns;
+    const std::vector<int> match = Schema::matchColumns(from, to);
+    for (int colIndex = 0; colIndex < from.getColCount(); ++colIndex) {
+      if (match[static_cast<std::size_t>(colIndex)] < 0) columns.push_back(columnText(from, colIndex));
+    }
+    return columns;
+  };
+  const std::vector<std::string> leftOnly = unpaired(leftSchema, rightSchema);
+  const std::vector<std::string> rightOnly = unpaired(rightSchema, leftSchema);
+  std::string line = "Unpaired:";
+  if (!leftOnly.empty()) line += " " + joined(leftOnly) + " on the left";
+  if (!leftOnly.empty() && !rightOnly.empty()) line += ";";
+  if (!rightOnly.empty()) line += " " + joined(rightOnly) + " on the right";
+  if (!leftOnly.empty() || !rightOnly.empty()) report.reason.push_back(line + ".");
+}
+
+void explainProduct(const QueryTree& tree, const QueryNode& node, const std::vector<Table>& tables,
+                    FailureReport& report) {
+  const TableOperand left = evaluateOperand(tree, node, 0, tables);
+  const TableOperand right = evaluateOperand(tree, node, 1, tables);
+  const Schema& leftSchema = left.get().getSchema();
+  const Schema& rightSchema = right.get().getSchema();
+  std::vector<std::string> shared;
+  for (int colIndex = 0; colIndex < leftSchema.getColCount(); ++colIndex) {
+    const std::string& name = leftSchema.getColName(colIndex);
+    if (rightSchema.getColIndexByName(name) >= 0 && std::find(shared.begin(), shared.end(), name) == shared.end()) {
+      shared.push_back(name);
+    }
+  }
+  report.reason.push_back("product needs operands that share no column name (types do not matter), and both have " +
+                          std::string(shared.size() == 1 ? "the column " : "the columns ") + joined(shared) + ".");
+  report.reason.push_back("The left operand " + operandText(tree, node, 0) + " is " + headerOf(left.get()) + ".");
+  report.reason.push_back("The right operand " + operandText(tree, node, 1) + " is " + headerOf(right.get()) + ".");
+  report.reason.push_back("Rename the columns of one operand first, with rename.");
+}
+
+void explainProject(const QueryTree& tree, const QueryNode& node, const std::vector<Table>& tables,
+                    FailureReport& report) {
+  const TableOperand operand = evaluateOperand(tree, node, 0, tables);
+  const Schema& schema = operand.get().getSchema();
+  const std::string_view list = tree.textOf(node.columnList());
+  report.part = node.columnList();
+  report.partLabel = "the column list";
+  report.reason.push_back("project needs a column list that names at least one column of its operand, and none twice.");
+  const std::string operandLine = "the operand " + operandText(tree, node, 0) + ", " + headerOf(operand.get());
+  if (Schema::getHeaderForColumns(schema, list).empty()) {
+    report.reason.push_back(Helper::trim(list).empty()
+                                ? "The column list is empty, so it names no column of " + operandLine + "."
+                                : "The column list " + quoted(list) + " names no column of " + operandLine + ".");
+    return;
+  }
+  const std::vector<std::string> entries = Helper::split(list, ',');
+  for (int colIndex = 0; colIndex < schema.getColCount(); ++colIndex) {
+    const std::string& name = schema.getColName(colIndex);
+    const auto naming = std::count(entries.begin(), entries.end(), name);
+    int columns = 0;
+    for (int other = 0; other < schema.getColCount(); ++other) columns += schema.getColName(other) == name ? 1 : 0;
+    if (naming >= 2) {
+      report.reason.push_back("The column list names the column " + name + " " +
+                              (naming == 2 ? std::string("twice") : std::to_string(naming) + " times") + ".");
+      return;
+    }
+    if (naming == 1 && columns >= 2) {
+      report.reason.push_back("The operand " + operandText(tree, node, 0) + ", " + headerOf(operand.get()) + ", has " +
+                              std::to_string(columns) + " columns named " + name + ", so the list keeps " + name +
+                              " more than once.");
+      return;
+    }
+  }
+}
+
+void explainRename(const QueryTree& tree, const QueryNode& node, const std::vector<Table>& tables,
+                   FailureReport& report) {
+  const TableOperand operand = evaluateOperand(tree, node, 0, tables);
+  const std::string_view list = tree.textOf(node.columnList());
+  const std::size_t names = static_cast<std::size_t>(Helper::countChar(list, ',')) + 1;
+  report.part = node.columnList();
+  report.partLabel = "the new names";
+  report.reason.push_back("rename needs one new name for each column of its operand, the names cut at every comma.");
+  report.reason.push_back("The list " + quoted(list) + " gives " + plural(names, "name", "names") + ", and the operand " +
+                          operandText(tree, node, 0) + ", " + headerOf(operand.get()) + ", has " +
+                          plural(operand.get().getColCount(), "column", "columns") + ".");
+}
+
+constexpr std::array<std::string_view, 9> kConditionKeywords = {"EQ", "NEQ", "LT", "LTE", "GT",
+                                                                "GTE", "AND", "OR", "NOT"};
+
+bool isConditionKeyword(std::string_view word) {
+  return std::find(kConditionKeywords.begin(), kConditionKeywords.end(), word) != kConditionKeywords.end();
+}
+
+std::string valueText(const BasicType& value) {
+  if (value.isNumber()) return "the number " + std::to_string(value.getNumber());
+  return "the text " + writtenValue(value);
+}
+
+// The keyword part of a condition whose keyword fits none of the forms.
+std::string keywordReason(std::string_view part) {
+  const std::size_t open = part.find('(');
+  const std::string_view keyword = part.substr(0, open);
+  const std::size_t close = part.rfind(')');
+  const std::string_view inner =
+      close != std::string_view::npos && close > open ? part.substr(open + 1, close - open - 1) : part.substr(open + 1);
+  const bool twoArguments = Expression::findParameterSeparator(inner) >= 0;
+  if (keyword.empty()) return "The condition part " + quoted(part) + " has no keyword before its `(`.";
+  if (keyword == "NOT") return "NOT takes one condition, and " + quoted(part) + " gives it two.";
+  if (!twoArguments && isConditionKeyword(keyword)) {
+    return std::string(keyword) + " takes two arguments, and " + quoted(part) + " gives it one.";
+  }
+  if (isConditionKeyword(Helper::trim(keyword))) {
+    return quoted(keyword) + " is not a condition keyword: a blank before a keyword, or between it and its `(`, "
+                             "is part of it.";
+  }
+  return quoted(keyword) + " is not a condition keyword; they are EQ, NEQ, LT, LTE, GT, GTE, AND, OR and NOT, "
+                           "in capitals.";
+}
+
+void explainSelect(const QueryTree& tree, const QueryNode& node, const std::vector<Table>& tables,
+                   FailureReport& report) {
+  const TableOperand operand = evaluateOperand(tree, node, 0, tables);
+  const Table& table = operand.get();
+  const Span conditionSpan = node.condition();
+  const std::string_view condition = tree.textOf(conditionSpan);
+  // Select once more, watching where the condition fails.
+  Expression::Fault fault{};
+  std::optional<std::size_t> failedRow;
+  bool failed = false;
+  try {
+    const Expression expression(condition, table.getSchema(), &fault);
+    for (std::size_t rowIndex = 0; rowIndex < table.getRowCount() && !failed; ++rowIndex) {
+      try {
+        (void)expression.evaluate(table.rows()[rowIndex], &fault);
+      } catch (Expression::Exception) {
+        failed = true;
+        failedRow = rowIndex;
+      }
+    }
+  } catch (Expression::Exception) {
+    failed = true;
+  }
+  if (!failed) return;
+  const std::string_view part = condition.substr(fault.begin, fault.end - fault.begin);
+  report.part = Span{conditionSpan.begin + fault.begin, conditionSpan.begin + fault.end};
+  report.partLabel = "the failing part of the condition";
+  switch (fault.kind) {
+    case Expression::Fault::UNBALANCED:
+      report.reason.push_back("The condition part " + quoted(part) +
+                              (part.find('(') != std::string_view::npos ? " has a `(` but no `)`."
+                                                                        : " has a `)` but no `(`."));
+      if (part.find('\'') != std::string_view::npos) report.reason.emplace_back(kQuotedParenthesis);
+      break;
+    case Expression::Fault::UNKNOWN_KEYWORD: {
+      report.reason.push_back(keywordReason(part));
+      // Mark the keyword (or the "(" when there is none).
+      const std::size_t keywordEnd = conditionSpan.begin + fault.begin + part.find('(');
+      report.part = Span{conditionSpan.begin + fault.begin, std::max(keywordEnd, conditionSpan.begin + fault.begin + 1)};
+      report.partLabel = "the keyword";
+      break;
+    }
+    case Expression::Fault::EXCESS_CLOSE: {
+      report.reason.push_back("A `)` in the condition part " + quoted(part) +
+                              " closes more than was opened before it.");
+      if (quotedParenthesis(condition.substr(fault.begin, fault.position + 1 - fault.begin))) {
+        report.reason.emplace_back(kQuotedParenthesis);
+      }
+      report.part = Span{conditionSpan.begin + fault.position, conditionSpan.begin + fault.position + 1};
+      report.partLabel = "the `)` too many";
+      break;
+    }
+    case Expression::Fault::OPERAND_COMMA:
+      report.reason.push_back("The operand " + quoted(Helper::trim(part)) +
+                              " holds a comma outside quotes, but a comparison takes exactly two operands.");
+      report.part = Span{conditionSpan.begin + fault.position, conditionSpan.begin + fault.position + 1};
+      report.partLabel = "the comma";
+      break;
+    case Expression::Fault::ONE_QUOTE:
+      report.reason.push_back("The operand " + quoted(Helper::trim(part)) + " has a quote at one end only.");
+      break;
+    case Expression::Fault::OPERAND_AS_CONDITION:
+      report.reason.push_back(quoted(Helper::trim(part)) +
+                              " is an operand (a column name or a literal) where a condition is expected: NOT, AND, "
+                              "OR and select itself take conditions.");
+      break;
+    case Expression::Fault::CONDITION_AS_OPERAND:
+      report.reason.push_back(quoted(part) +
+                              " compares conditions, but a comparison takes two operands (column names or literals).");
+      break;
+    case Expression::Fault::NUMBER_AND_TEXT:
+      report.reason.push_back(quoted(part) + " compares " + valueText(fault.first) + " with " +
+                              valueText(fault.second) + ", and a number and a text cannot be compared.");
+      break;
+  }
+  if (failedRow) {
+    report.reason.push_back("It fails on the row " + IOHandler::rowLine(table.rows()[*failedRow]) + " of " +
+                            operandText(tree, node, 0) + ", the first in table order to reach it.");
+  } else {
+    report.reason.push_back("select reads its condition at the first row of " + operandText(tree, node, 0) +
+                            " (a table without rows never reads it).");
+  }
+}
+
+// Union and projection remove duplicate rows from their result; `rows` holds
+// the rows they would remove them from, in the result's columns.
+void explainDuplicateRemoval(const std::string& keyword, const Table& rows, FailureReport& report) {
+  const std::optional<Clash> clash = viewTable(rows, 0).clash;
+  report.reason.push_back(keyword + " removes duplicate rows, comparing them column by column, and two of them meet a "
+                                    "number beside a text.");
+  if (clash) report.reason.push_back(clashSentence(*clash));
+}
+
+// The rows of `table` with their cells in the order `match` gives (entry i
+// names the column that goes to place i), under `schema`.
+Table rearranged(const Table& table, const Schema& schema, const std::vector<int>& match) {
+  TableBuilder builder(schema, std::string(), {&table});
+  for (const Row& row : table.rows()) {
+    Row copy = builder.newRow(static_cast<int>(match.size()));
+    for (std::size_t colIndex = 0; colIndex < match.size(); ++colIndex) {
+      copy.setValue(static_cast<int>(colIndex), row.getValue(match[colIndex]));
+    }
+  }
+  return builder.finish();
+}
+
+void explainUnionTypes(const QueryTree& tree, const QueryNode& node, const std::vector<Table>& tables,
+                       FailureReport& report) {
+  const TableOperand left = evaluateOperand(tree, node, 0, tables);
+  const TableOperand right = evaluateOperand(tree, node, 1, tables);
+  const Schema& schema = left.get().getSchema();
+  const Table rightRows = rearranged(right.get(), schema, Schema::matchColumns(schema, right.get().getSchema()));
+  TableBuilder all(schema, std::string(), {&left.get(), &rightRows});
+  all.addRows(left.get().rows());
+  all.addRows(rightRows.rows());
+  explainDuplicateRemoval("union", all.finish(), report);
+}
+
+void explainProjectTypes(const QueryTree& tree, const QueryNode& node, const std::vector<Table>& tables,
+                         FailureReport& report) {
+  const TableOperand operand = evaluateOperand(tree, node, 0, tables);
+  const Schema& schema = operand.get().getSchema();
+  const Schema kept(Schema::getHeaderForColumns(schema, tree.textOf(node.columnList())));
+  std::vector<int> match;
+  for (int colIndex = 0; colIndex < kept.getColCount(); ++colIndex) {
+    match.push_back(schema.getColIndexByName(kept.getColName(colIndex)));
+  }
+  explainDuplicateRemoval("project", rearranged(operand.get(), kept, match), report);
+}
+
+void explainMinusTypes(const QueryTree& tree, const QueryNode& node, const std::vector<Table>& tables,
+                       FailureReport& report) {
+  const TableOperand left = evaluateOperand(tree, node, 0, tables);
+  const TableOperand right = evaluateOperand(tree, node, 1, tables);
+  if (const std::optional<Clash> clash = viewTable(left.get(), 0).clash) {
+    report.reason.push_back("minus first removes duplicate rows from its left operand, comparing them column by "
+                            "column, and two of them meet a number beside a text.");
+    report.reason.push_back(clashSentence(*clash));
+    return;
+  }
+  // Each left row is compared with the right rows in their order up to the
+  // first equal one; find the first left row that meets a number beside a
+  // text on the way. The search is quadratic, so it gives up on huge tables.
+  const Schema& schema = left.get().getSchema();
+  const Table rightRows = rearranged(right.get(), schema, Schema::matchColumns(schema, right.get().getSchema()));
+  const Table leftRows = Table::distinct(left.get());
+  report.reason.push_back("minus compares each left row with the right rows in their order, up to the first equal "
+                          "one, and a left row meets a number beside a text.");
+  constexpr std::size_t kMostComparisons = 50'000'000;
+  std::size_t comparisons = 0;
+  for (std::size_t leftIndex = 0; leftIndex < leftRows.getRowCount(); ++leftIndex) {
+    for (std::size_t rightIndex = 0; rightIndex < rightRows.getRowCount(); ++rightIndex) {
+      if (++comparisons > kMostComparisons) return;
+      const Row::Difference difference = Row::firstDifference(leftRows.rows()[leftIndex], rightRows.rows()[rightIndex]);
+      if (difference.position < 0) break;
+      if (!difference.kindsDiffer) continue;
+      Clash clash;
+      clash.column = schema.getColName(difference.position);
+      clash.firstRow = IOHandler::rowLine(leftRows.rows()[leftIndex]);
+      clash.secondRow = IOHandler::rowLine(rightRows.rows()[rightIndex]);
+      clash.firstValue = writtenValue(leftRows.rows()[leftIndex].getValue(difference.position));
+      clash.secondValue = writtenValue(rightRows.rows()[rightIndex].getValue(difference.position));
+      report.reason.push_back(clashSentence(clash, "The left row ", "the right row "));
+      return;
+    }
+  }
+}
+
+// The column of a header line at fault, and what is wrong with it.
+void explainHeader(std::string_view header, FailureReport& report) {
+  const std::size_t open = header.find('(');
+  const std::size_t close = header.rfind(')');
+  if (open == std::string_view::npos) {
+    report.reason.push_back(Helper::trim(header).empty()
+                                ? "It holds only blanks, and a line of blanks is not an empty line."
+                                : "It has no `(`.");
+    return;
+  }
+  if (close == std::string_view::npos) {
+    report.reason.push_back("It has no `)`.");
+    return;
+  }
+  // The columns, cut at every comma of the column list, each trimmed.
+  const std::size_t listBegin = open + 1;
+  const std::size_t listEnd = close > open ? close : header.size();
+  struct Field {
+    std::size_t begin;
+    std::size_t end;
+  };
+  std::vector<Field> fields;
+  for (std::size_t begin = listBegin;;) {
+    std::size_t end = header.find(',', begin);
+    if (end == std::string_view::npos || end > listEnd) end = listEnd;
+    const std::string_view raw = header.substr(begin, end - begin);
+    const std::string_view trimmed = Helper::trim(raw);
+    const std::size_t offset = trimmed.empty() ? 0 : static_cast<std::size_t>(trimmed.data() - raw.data());
+    fields.push_back({begin + offset, begin + offset + trimmed.size()});
+    if (end == listEnd) break;
+    begin = end + 1;
+  }
+  for (const Field& field : fields) {
+    const std::string_view column = header.substr(field.begin, field.end - field.begin);
+    try {
+      (void)Schema(column);
+      continue;
+    } catch (Schema::Exception) {
+    }
+    report.part = Span{field.begin, std::max(field.end, field.begin + 1)};
+    report.partLabel = "this column";
+    if (column.empty()) {
+      report.reason.push_back(fields.size() == 1 ? "Its column list is empty."
+                                                 : "It has an empty column (two commas in a row, or one at an end).");
+    } else if (Helper::countChar(column, ' ') > 1) {
+      report.reason.push_back("The column " + quoted(column) +
+                              " holds more than one blank; a column is a name and a type joined by one blank.");
+    } else if (Helper::countChar(column, ' ') == 0) {
+      report.reason.push_back("The column " + quoted(column) + " has no type.");
+    } else {
+      report.reason.push_back("The type of the column " + quoted(column) +
+                              " begins with neither int nor char (letter case counts).");
+    }
+    return;
+  }
+  for (std::size_t later = 1; later < fields.size(); ++later) {
+    const std::string_view name = header.substr(fields[later].begin, fields[later].end - fields[later].begin);
+    const std::string_view laterName = name.substr(0, name.find(' '));
+    for (std::size_t earlier = 0; earlier < later; ++earlier) {
+      const std::string_view other = header.substr(fields[earlier].begin, fields[earlier].end - fields[earlier].begin);
+      if (other.substr(0, other.find(' ')) == laterName) {
+        report.reason.push_back("Two columns are named " + std::string(laterName) + ".");
+        report.part = Span{fields[later].begin, fields[later].end};
+        report.partLabel = "the second column of that name";
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+FailureReport readingFailure(const ::Failure& failure, const std::filesystem::path& path, std::size_t linesRead) {
+  FailureReport report;
+  const std::string shownPath = path.string();
+  report.message = std::string(failure.message);
+  if (failure.kind == FailureKind::IO) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+      report.reason.push_back("The input file " + shownPath + " does not exist.");
+    } else if (std::filesystem::is_directory(path, error)) {
+      report.reason.push_back("The input file " + shownPath + " is a folder.");
+    } else {
+      report.reason.push_back("The input file " + shownPath + " cannot be read.");
+    }
+    return report;
+  }
+  if (failure.kind != FailureKind::SCHEMA) {
+    report.reason.push_back(failure.kind == FailureKind::OUT_OF_MEMORY
+                                ? "Reading the input file needed more memory than the machine gives."
+                                : "Reading the input file failed.");
+    return report;
+  }
+  // A header failed to parse, and it was the last line read. Read up to it
+  // once more to show it.
+  std::ifstream file(path, std::ios::binary);
+  LineReader lines(file);
+  std::string_view line;
+  for (std::size_t number = 0; number < linesRead; ++number) (void)lines.next(line);
+  report.line = std::string(line);
+  report.lineLabel = "line " + std::to_string(linesRead) + " of the input file";
+  report.mark = Span{0, report.line.size()};
+  report.reason.push_back("Line " + std::to_string(linesRead) +
+                          " of the input file starts a table, and it is no table header, Name(column type, ...).");
+  explainHeader(report.line, report);
+  return report;
+}
+
+FailureReport nodeFailure(const QueryTree& tree, const QueryNode& node, const ::Failure& failure,
+                          const std::vector<Table>& tables) {
+  FailureReport report;
+  report.message = std::string(failure.message);
+  report.node = node.id;
+  report.line = std::string(tree.text());
+  report.mark = node.text;
+  if (failure.kind == FailureKind::OUT_OF_MEMORY) {
+    report.reason.push_back("Evaluating " + quoted(tree.textOf(node.text)) +
+                            " needed more memory than the machine gives.");
+    return report;
+  }
+  if (node.form == QueryForm::MALFORMED) {
+    explainMalformed(tree, node, report);
+  } else if (failure.kind == FailureKind::SCHEMA) {
+    switch (node.form) {
+      case QueryForm::UNION:
+      case QueryForm::MINUS: explainSetOperands(tree, node, tables, report); break;
+      case QueryForm::PRODUCT: explainProduct(tree, node, tables, report); break;
+      case QueryForm::PROJECT: explainProject(tree, node, tables, report); break;
+      case QueryForm::RENAME: explainRename(tree, node, tables, report); break;
+      default: break;
+    }
+  } else if (failure.kind == FailureKind::TYPE) {
+    switch (node.form) {
+      case QueryForm::UNION: explainUnionTypes(tree, node, tables, report); break;
+      case QueryForm::MINUS: explainMinusTypes(tree, node, tables, report); break;
+      case QueryForm::PROJECT: explainProjectTypes(tree, node, tables, report); break;
+      default: break;
+    }
+  } else if (failure.kind == FailureKind::PARSE && node.form == QueryForm::SELECT) {
+    explainSelect(tree, node, tables, report);
+  }
+  if (report.reason.empty()) {
+    report.reason.push_back(quoted(tree.textOf(node.text)) + " failed: " + report.message + ".");
+  }
+  return report;
+}
+
+// The message of the writer's failure on rows it cannot order.
+std::string writeFailureMessage() {
+  return std::string(failureOf(std::make_exception_ptr(Schema::SCHEMA_ERROR)).message);
+}
+
+FailureReport inputWriteFailure(const Table& table, const Clash& clash) {
+  FailureReport report;
+  report.message = writeFailureMessage();
+  report.reason.push_back("relquery writes every input table with its rows in order, and the rows of the input table " +
+                          table.getTableName() + " cannot be put in order.");
+  report.reason.push_back(clashSentence(clash));
+  return report;
+}
+
+FailureReport resultWriteFailure(const QueryTree& tree, const Clash& clash) {
+  FailureReport report;
+  report.message = writeFailureMessage();
+  report.node = tree.root().id;
+  report.line = std::string(tree.text());
+  report.mark = tree.root().text;
+  report.reason.push_back("relquery writes the result with its rows in order, and these rows cannot be put in order.");
+  report.reason.push_back(clashSentence(clash));
+  return report;
+}
+
+}  // namespace explain

@@ -1,0 +1,33 @@
+// Why a run failed, in plain words: one function per place where relquery
+// can fail (reading the input, a node of the query, writing a table). Each
+// looks again at what failed (evaluating a node's operands anew from their
+// texts where it needs them) and says what went wrong and where.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "explain/explanation.h"
+#include "explain/preview.h"
+#include "model/dataset.h"
+#include "program/failure.h"
+#include "query/query_tree.h"
+
+namespace explain {
+
+// Reading the input file at `path` failed after `linesRead` lines.
+FailureReport readingFailure(const ::Failure& failure, const std::filesystem::path& path, std::size_t linesRead);
+
+// Evaluating `node` of `tree` over `tables` failed with `failure`.
+FailureReport nodeFailure(const QueryTree& tree, const QueryNode& node, const ::Failure& failure,
+                          const std::vector<Table>& tables);
+
+// Writing the input table `table` fails where `clash` says.
+FailureReport inputWriteFailure(const Table& table, const Clash& clash);
+
+// Writing the result of `tree` fails where `clash` says.
+FailureReport resultWriteFailure(const QueryTree& tree, const Clash& clash);
+
+}  // namespace explain

@@ -1,0 +1,175 @@
+#include "explain/text_report.h"
+
+#include <charconv>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "explain/layout.h"
+
+namespace explain {
+
+namespace {
+
+// The drawing of the path from the root to the node being drawn: one column
+// of four characters per node below the root, "|   " where the node has
+// siblings still to come and blanks where it was a last child.
+class Columns {
+ public:
+  void push(bool lastChild) {
+    _columns += lastChild ? "    " : "|   ";
+    _lastChild.push_back(lastChild);
+  }
+  void pop() {
+    _columns.resize(_columns.size() - kColumn);
+    _lastChild.pop_back();
+  }
+
+  // Writes the start of a node's own line: a column for every ancestor below
+  // the root, then the node's connector.
+  template <typename Out>
+  void nodePrefix(Out& out) const {
+    if (_lastChild.empty()) return;
+    write(out, _lastChild.size() - 1, _lastChild.back() ? "`-- " : "|-- ");
+  }
+
+  // Writes the start of the lines under a node (its note and rows): a column
+  // for every ancestor below the root and the node itself, then one that goes
+  // on down to the node's children when it has any.
+  template <typename Out>
+  void bodyPrefix(Out& out, bool hasChildren) const {
+    write(out, _lastChild.size(), hasChildren ? "|   " : "    ");
+  }
+
+ private:
+  static constexpr std::size_t kColumn = 4;
+
+  // The first `count` columns of the path and then `last`, of which only the
+  // innermost kTextColumns are drawn; the others are counted.
+  template <typename Out>
+  void write(Out& out, std::size_t count, std::string_view last) const {
+    std::size_t first = 0;
+    if (count + 1 > kTextColumns) {
+      first = count + 1 - kTextColumns;
+      out << "[+" << first << "] ";
+    }
+    out << std::string_view(_columns).substr(first * kColumn, (count - first) * kColumn) << last;
+  }
+
+  std::string _columns;
+  std::vector<bool> _lastChild;
+};
+
+// Gathers the report in a block and hands whole blocks to the stream: a
+// deep query makes millions of short pieces.
+class Out {
+ public:
+  explicit Out(std::ostream& os) : _os(os) { _block.reserve(kBlock + 4096); }
+  ~Out() { flush(); }
+  Out(const Out&) = delete;
+  Out& operator=(const Out&) = delete;
+
+  Out& operator<<(std::string_view text) {
+    _block += text;
+    if (_block.size() >= kBlock) flush();
+    return *this;
+  }
+  Out& operator<<(char character) { return *this << std::string_view(&character, 1); }
+  Out& operator<<(std::size_t count) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+    return *this << std::string_view(digits, static_cast<std::size_t>(end - digits));
+  }
+  void flush() {
+    _os.write(_block.data(), static_cast<std::streamsize>(_block.size()));
+    _block.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t(1) << 20;
+  std::ostream& _os;
+  std::string _block;
+};
+
+void writeNode(const Explanation& explanation, const Node& node, const Columns& columns, Out& out) {
+  columns.nodePrefix(out);
+  const std::string_view text = explanation.text(node);
+  if (text.size() <= kTextWidth) {
+    out << text;
+  } else {
+    const ShortenedEnds ends = shortenedEnds(text);
+    out << ends.head << "..." << ends.tail;
+  }
+  out << "  =>  ";
+  switch (node.state) {
+    case Node::State::NOT_EVALUATED: out << "(not evaluated)\n"; return;
+    case Node::State::FAILED: out << "FAILED: " << node.message << '\n'; return;
+    case Node::State::EVALUATED: break;
+  }
+  const Preview& result = *node.result;
+  out << result.header << "  [" << rowCountText(result.rowCount) << "]\n";
+  const bool hasChildren = !node.children.empty();
+  if (!node.note.empty()) {
+    columns.bodyPrefix(out, hasChildren);
+    out << "note: " << node.note << '\n';
+  }
+  for (const std::string& row : result.rows) {
+    columns.bodyPrefix(out, hasChildren);
+    out << row << '\n';
+  }
+  const std::size_t hidden = result.rowCount - result.rows.size();
+  if (hidden > 0) {
+    columns.bodyPrefix(out, hasChildren);
+    out << "... and " << hidden << (hidden == 1 ? " more row\n" : " more rows\n");
+  }
+}
+
+// Draws the tree in pre-order with an explicit stack, since queries nest as
+// deep as memory allows.
+void writeTree(const Explanation& explanation, Out& out) {
+  struct Visit {
+    std::size_t node;
+    std::size_t nextChild;
+  };
+  Columns columns;
+  std::vector<Visit> path{{0, 0}};
+  writeNode(explanation, explanation.nodes[0], columns, out);
+  while (!path.empty()) {
+    Visit& visit = path.back();
+    const Node& node = explanation.nodes[visit.node];
+    if (visit.nextChild == node.children.size()) {
+      path.pop_back();
+      if (!path.empty()) columns.pop();
+      continue;
+    }
+    const std::size_t child = node.children[visit.nextChild++];
+    columns.push(visit.nextChild == node.children.size());
+    writeNode(explanation, explanation.nodes[child], columns, out);
+    path.push_back({child, 0});
+  }
+}
+
+void writeFailure(const FailureReport& failure, Out& out) {
+  out << failure.message << '\n';
+  for (const std::string& line : failure.reason) out << line << '\n';
+  if (!failure.mark) return;
+  if (!failure.lineLabel.empty()) out << failure.lineLabel << ":\n";
+  const Window window = windowAround(failure.line, *failure.mark);
+  out << windowText(failure.line, window) << '\n';
+  out << markLine(failure.line, window, *failure.mark) << '\n';
+  if (failure.part) out << markLine(failure.line, window, *failure.part) << "  " << failure.partLabel << '\n';
+}
+
+}  // namespace
+
+void writeText(const Explanation& explanation, std::ostream& os) {
+  Out out(os);
+  const bool tree = explanation.queryRead && !explanation.nodes.empty();
+  if (tree) writeTree(explanation, out);
+  if (!explanation.failure) return;
+  if (tree) out << '\n';
+  writeFailure(*explanation.failure, out);
+}
+
+}  // namespace explain

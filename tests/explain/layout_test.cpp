@@ -1,0 +1,84 @@
+// The layout rules shared by relquery-explain's reports: shortened node
+// texts, the window shown around a failing part, the marks under it, and
+// HTML escaping.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "explain/html_report.h"
+#include "explain/layout.h"
+
+namespace {
+
+using explain::kTextWidth;
+using explain::kWindowWidth;
+
+TEST(ExplainLayout, ShortensLongTextsInTheMiddle) {
+  const std::string sixty(60, 'a');
+  EXPECT_EQ(explain::shortenText(sixty), sixty) << "60 bytes stay";
+  const std::string text = std::string(30, 'h') + std::string(10, 'm') + std::string(30, 't');
+  const std::string shortened = explain::shortenText(text);
+  EXPECT_EQ(shortened, std::string(28, 'h') + "..." + std::string(29, 't'));
+  EXPECT_EQ(shortened.size(), kTextWidth);
+  // A two-byte character across the cut is kept whole or left out, never split.
+  const std::string accents = std::string(27, 'a') + "\xC3\xA9" + std::string(40, 'b') + "\xC3\xA9" + "zz";
+  const std::string cut = explain::shortenText(accents);
+  EXPECT_EQ(cut, std::string(27, 'a') + "..." + std::string(25, 'b') + "\xC3\xA9" + "zz");
+}
+
+TEST(ExplainLayout, RowCounts) {
+  EXPECT_EQ(explain::rowCountText(0), "0 rows");
+  EXPECT_EQ(explain::rowCountText(1), "1 row");
+  EXPECT_EQ(explain::rowCountText(12), "12 rows");
+}
+
+struct MarkCase {
+  const char* name;
+  std::string line;
+  Span span;
+  std::string shown;
+  std::string marks;
+};
+
+TEST(ExplainLayout, MarksUnderTheSpanOfAWindow) {
+  const std::string longLine = std::string(150, 'x') + "union(A, B)" + std::string(150, 'y');
+  const MarkCase cases[] = {
+      {"short line whole", "union(A, B)", {6, 7}, "union(A, B)", "      ^"},
+      {"empty span gets one mark", "union(A,)", {8, 8}, "union(A,)", "        ^"},
+      {"tab kept for alignment", "a\tEQ(b)", {2, 7}, "a\tEQ(b)", " \t^^^^^"},
+      {"one mark per UTF-8 character", "\xC3\xA9t\xC3\xA9 EQ", {6, 8}, "\xC3\xA9t\xC3\xA9 EQ", "    ^^"},
+      {"long line: window centred on the span", longLine, {150, 161},
+       "..." + std::string(44, 'x') + "union(A, B)" + std::string(45, 'y') + "...",
+       std::string(47, ' ') + std::string(11, '^')},
+      {"long span: its start shown", longLine, {20, 250},
+       "..." + std::string(100, 'x') + "...",
+       std::string(3 + 10, ' ') + std::string(90, '^')},
+  };
+  for (const MarkCase& markCase : cases) {
+    const explain::Window window = explain::windowAround(markCase.line, markCase.span);
+    EXPECT_EQ(explain::windowText(markCase.line, window), markCase.shown) << markCase.name;
+    EXPECT_EQ(explain::markLine(markCase.line, window, markCase.span), markCase.marks) << markCase.name;
+    EXPECT_LE(window.to - window.from, kWindowWidth) << markCase.name;
+  }
+}
+
+TEST(ExplainLayout, EscapesForHtml) {
+  const struct {
+    std::string bytes;
+    std::string html;
+  } cases[] = {
+      {"select(T,EQ(a,'<b>&\"'))", "select(T,EQ(a,&#39;&lt;b&gt;&amp;&quot;&#39;))"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {std::string("a\0b", 3), "a<span class=\"byte\">\\x00</span>b"},
+      {"\xFF\xC3", "<span class=\"byte\">\\xFF</span><span class=\"byte\">\\xC3</span>"},
+      {"\xEF\xBF\xBE", "<span class=\"byte\">\\xEF</span><span class=\"byte\">\\xBF</span><span class=\"byte\">\\xBE</span>"},
+      {"tab\there\r", "tab\there<span class=\"byte\">\\x0D</span>"},
+  };
+  for (const auto& escapeCase : cases) {
+    std::string out;
+    explain::appendEscaped(out, escapeCase.bytes);
+    EXPECT_EQ(out, escapeCase.html) << escapeCase.bytes;
+  }
+}
+
+}  // namespace
