@@ -121,6 +121,37 @@ void streamSortByKey(SortEntry* begin, SortEntry* end, SortEntry* scratch) {
   if (from != begin) std::copy(from, from + count, begin);
 }
 
+// Deals a range in place into 2^`bits` buckets by the bits of
+// (digest - `low`) from `shift` up, as radixSortByKey deals by a byte, and
+// returns where each bucket begins (and, last, the end of the range).
+std::vector<SortEntry*> dealByBits(SortEntry* begin, SortEntry* end, std::uint32_t low, int shift, int bits) {
+  const std::size_t buckets = std::size_t(1) << bits;
+  auto bucketOf = [&](SortEntry entry) { return ((digestOf(entry) - low) >> shift) & (buckets - 1); };
+  std::vector<std::size_t> counts(buckets, 0);
+  for (const SortEntry* entry = begin; entry < end; ++entry) ++counts[bucketOf(*entry)];
+  std::vector<SortEntry*> starts(buckets + 1);
+  std::vector<SortEntry*> heads(buckets);
+  SortEntry* next = begin;
+  for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
+    starts[bucket] = heads[bucket] = next;
+    next += counts[bucket];
+  }
+  starts[buckets] = end;
+  // Cycle each misplaced entry into the next free slot of its bucket.
+  for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
+    while (heads[bucket] < starts[bucket + 1]) {
+      SortEntry moving = *heads[bucket];
+      std::size_t target = bucketOf(moving);
+      while (target != bucket) {
+        std::swap(moving, *heads[target]++);
+        target = bucketOf(moving);
+      }
+      *heads[bucket]++ = moving;
+    }
+  }
+  return starts;
+}
+
 // What a run of entries is being sorted by: a column, and within it the
 // kinds (where the column holds both), a number, or a text three bytes at a
 // time from `state` * 3.
@@ -170,15 +201,15 @@ std::uint64_t numberKey(std::int64_t number) {
 
 class Sorter {
  public:
-  Sorter(const RowList& rows, std::vector<SortEntry>& entries) : _rows(rows), _entries(entries) {}
+  Sorter(const RowList& rows, SortEntry* entries, std::size_t count) : _rows(rows), _entries(entries), _count(count) {}
 
   void sort() {
-    if (_entries.empty()) return;
+    if (_count == 0) return;
     if (_rows.width() == 0) {
-      finishEqual(0, _entries.size());
+      finishEqual(0, _count);
       return;
     }
-    _work.push_back({0, _entries.size(), 0, firstPhase(0), 0});
+    _work.push_back({0, _count, 0, firstPhase(0), 0});
     while (!_work.empty()) {
       const Run run = _work.back();
       _work.pop_back();
@@ -204,8 +235,7 @@ class Sorter {
   // which go by index, each after the first marked as a repeat.
   void finishEqual(std::size_t begin, std::size_t end) {
     if (end - begin > 1) {
-      std::sort(_entries.begin() + static_cast<std::ptrdiff_t>(begin),
-                _entries.begin() + static_cast<std::ptrdiff_t>(end),
+      std::sort(_entries + begin, _entries + end,
                 [](SortEntry left, SortEntry right) { return indexOf(left) < indexOf(right); });
     }
     for (std::size_t place = begin; place < end; ++place) {
@@ -227,7 +257,7 @@ class Sorter {
   }
 
   void sortByComparing(const Run& run) {
-    SortEntry* entries = _entries.data();
+    SortEntry* entries = _entries;
     if (run.end - run.begin == 2) {
       // Pairs are common (a row and its repeat): one comparison settles them.
       SortEntry& first = entries[run.begin];
@@ -259,7 +289,7 @@ class Sorter {
   // exactly, so that equal digests mean equal values there.
   bool fillDigests(Run& run) {
     const int field = _rows.field(run.column);
-    SortEntry* entries = _entries.data();
+    SortEntry* entries = _entries;
     if (_inIndexOrder) {
       _inIndexOrder = false;
       if (_rows.holdsAllRows()) return fillInPositionOrder(run, field);
@@ -299,7 +329,7 @@ class Sorter {
 
   // The first fill, over every row of a block in order: a chunk at a time.
   bool fillInPositionOrder(const Run& run, int field) {
-    SortEntry* entries = _entries.data();
+    SortEntry* entries = _entries;
     const CellBlock& block = *_rows.block();
     const auto end = static_cast<std::uint32_t>(run.end);
     switch (run.phase) {
@@ -364,11 +394,10 @@ class Sorter {
       return;
     }
     const bool exact = fillDigests(run);
-    SortEntry* begin = _entries.data() + run.begin;
-    SortEntry* end = _entries.data() + run.end;
+    SortEntry* begin = _entries + run.begin;
+    SortEntry* end = _entries + run.end;
     if (run.end - run.begin >= kStreamedRun) {
-      if (_scratch.size() < run.end - run.begin) _scratch.resize(run.end - run.begin);
-      streamSortByKey(begin, end, _scratch.data());
+      sortLargeRun(begin, end);
     } else {
       radixSortByKey(begin, end, 56);
     }
@@ -386,6 +415,34 @@ class Sorter {
       while (end < run.end && digestOf(_entries[end]) == digest) ++end;
       next(run, begin, end, digest, exact, oneDigest);
       begin = end;
+    }
+  }
+
+  // Sorts a large run by digest: dealt in place by the highest bits that vary
+  // into parts of about kStreamedRun entries, each then sorted in streaming
+  // passes through a scratch array of a part's size, which stays in the
+  // caches and costs little memory.
+  void sortLargeRun(SortEntry* begin, SortEntry* end) {
+    std::uint32_t low = ~std::uint32_t(0);
+    std::uint32_t high = 0;
+    for (const SortEntry* entry = begin; entry < end; ++entry) {
+      low = std::min(low, digestOf(*entry));
+      high = std::max(high, digestOf(*entry));
+    }
+    const int bits = std::bit_width(high - low);
+    const int wanted = static_cast<int>(std::bit_width(static_cast<std::size_t>(end - begin) / kStreamedRun));
+    const int partBits = std::min(wanted, std::min(bits, 8));
+    const std::vector<SortEntry*> parts =
+        partBits == 0 ? std::vector<SortEntry*>{begin, end} : dealByBits(begin, end, low, bits - partBits, partBits);
+    for (std::size_t part = 0; part + 1 < parts.size(); ++part) {
+      const std::size_t size = static_cast<std::size_t>(parts[part + 1] - parts[part]);
+      if (size < 2) continue;
+      if (_scratchSize < size) {
+        // Left unfilled: every entry is written before it is read.
+        _scratch = std::make_unique_for_overwrite<SortEntry[]>(size);
+        _scratchSize = size;
+      }
+      streamSortByKey(parts[part], parts[part + 1], _scratch.get());
     }
   }
 
@@ -438,9 +495,11 @@ class Sorter {
   }
 
   const RowList& _rows;
-  std::vector<SortEntry>& _entries;
+  SortEntry* _entries;
+  std::size_t _count;
   std::vector<Run> _work;
-  std::vector<SortEntry> _scratch;
+  std::unique_ptr<SortEntry[]> _scratch;
+  std::size_t _scratchSize = 0;
   // Whether the entries still stand in index order, as they start.
   bool _inIndexOrder = true;
 };
@@ -448,8 +507,8 @@ class Sorter {
 }  // namespace
 
 SortedPositions sortRowPositions(const RowList& rows) {
-  std::vector<SortEntry> entries(rows.size());
-  for (std::size_t index = 0; index < entries.size(); ++index) entries[index] = index;
-  Sorter(rows, entries).sort();
-  return SortedPositions(std::move(entries));
+  auto entries = std::make_unique_for_overwrite<SortEntry[]>(rows.size());
+  for (std::size_t index = 0; index < rows.size(); ++index) entries[index] = index;
+  Sorter(rows, entries.get(), rows.size()).sort();
+  return SortedPositions(std::move(entries), rows.size());
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,16 +15,18 @@
 class SortedPositions {
  public:
   SortedPositions() = default;
-  explicit SortedPositions(std::vector<std::uint64_t> entries) : _entries(std::move(entries)) {}
+  SortedPositions(std::unique_ptr<std::uint64_t[]> entries, std::size_t size)
+      : _entries(std::move(entries)), _size(size) {}
 
-  std::size_t size() const { return _entries.size(); }
+  std::size_t size() const { return _size; }
   // The row index at a place of the order.
   std::uint32_t operator[](std::size_t place) const { return static_cast<std::uint32_t>(_entries[place]); }
   // Whether the row at a place holds the same values as the row before it.
   bool repeatsPrevious(std::size_t place) const { return (_entries[place] >> 63) != 0; }
 
  private:
-  std::vector<std::uint64_t> _entries;
+  std::unique_ptr<std::uint64_t[]> _entries;
+  std::size_t _size = 0;
 };
 
 // The indexes of `rows` sorted by Row::firstDifference's order (position by
