@@ -9,8 +9,8 @@ usage() {
 Usage: bench/run.sh [options]
   -w, --workloads LIST  comma-separated subset of: scan,select,project,union,
                         minus,product,wide,chain,scan10m,nested (default: all).
-                        "scan" also runs the sort baseline; "scan" and
-                        "scan10m" together give the growth figure.
+                        "scan" also runs the sort baseline; "scan10m" also
+                        runs the million-row scan for the growth figure.
   -n, --runs N          timed runs of each program per workload (default 5, min 1)
   -t, --timeout SEC     give up on a single run after SEC seconds (default 300)
   -b, --binary PATH     time this relquery binary instead of building one
@@ -81,6 +81,10 @@ needed=()
 for workload in "${workloads[@]}"; do
   needed+=("$workload")
 done
+# The growth figure needs the million-row scan's data too.
+if [[ " ${workloads[*]} " == *" scan10m "* && " ${workloads[*]} " != *" scan "* ]]; then
+  needed+=(scan)
+fi
 missing=()
 for name in "${needed[@]}"; do
   if ((regen)) || [[ "$(cat "$DATA/$name.stamp" 2>/dev/null)" != "seed=$seed" ]]; then
@@ -132,6 +136,10 @@ median() {  # median of the numbers in $1; empty when there are none
     awk '{ v[NR] = $1 } END { if (NR == 0) exit; if (NR % 2) print v[(NR + 1) / 2];
           else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
+pair_ratios() {  # the ratios a_i / b_i of two lists of numbers, in order
+  paste -d' ' <(tr ' ' '\n' <<<"$1" | awk 'NF') <(tr ' ' '\n' <<<"$2" | awk 'NF') |
+    awk 'NF == 2 && $2 > 0 { printf "%.4f ", $1 / $2 }'
+}
 maximum() { tr ' ' '\n' <<<"$1" | awk 'NF' | sort -g | tail -1; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b == 0) print "-"; else printf "%.3f", a / b }'; }
 mib() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1048576 }'; }
@@ -161,6 +169,12 @@ for workload in "${workloads[@]}"; do
     fi
     if [[ "$workload" == scan ]]; then
       measure scan.sort bash -c 'sort_twice "$1"' _ scan.rows || break
+    fi
+    # The growth figure pairs each ten-million-row run with a million-row
+    # run made right after it, so that the machine's drift over the
+    # benchmark does not enter the ratio.
+    if [[ "$workload" == scan10m ]]; then
+      measure scan10m.small "$binary" scan.in out/scan10m.small.out || break
     fi
   done
   [[ -z "${status[$workload]:-}" ]] && check_rows "$workload"
@@ -203,13 +217,13 @@ report() {
     echo "  relquery ${scan:--} s, sort twice ${sorted:--} s, ratio $(ratio "$scan" "$sorted")" \
       "(target <= 0.35: $(verdict "$(ratio "$scan" "$sorted")" 0.35)) ${status[scan.sort]:-}"
   fi
-  if [[ " ${workloads[*]} " == *" scan "* && " ${workloads[*]} " == *" scan10m "* ]]; then
+  if [[ " ${workloads[*]} " == *" scan10m "* ]]; then
     local small large grow
-    small=$(median "${times[scan]:-}")
+    small=$(median "${times[scan10m.small]:-}")
     large=$(median "${times[scan10m]:-}")
-    grow=$(ratio "$large" "$small")
-    echo "growth of scan from 1,000,000 to 10,000,000 rows:"
-    echo "  ${small:--} s -> ${large:--} s, ratio $grow (target <= 11: $(verdict "$grow" 11))"
+    grow=$(pair_ratios "${times[scan10m]:-}" "${times[scan10m.small]:-}" | median "$(cat)")
+    echo "growth of scan from 1,000,000 to 10,000,000 rows (runs in pairs, median of the pairs' ratios):"
+    echo "  ${small:--} s -> ${large:--} s, ratio ${grow:--} (target <= 11: $(verdict "${grow:--}" 11))"
   fi
   if [[ " ${workloads[*]} " == *" nested "* ]]; then
     local nested
