@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "fast/prefetch.h"
 
@@ -74,6 +75,17 @@ void radixSortByKey(SortEntry* begin, SortEntry* end, int shift) {
   }
 }
 
+// The smallest and the largest digest of a range.
+std::pair<std::uint32_t, std::uint32_t> digestRange(const SortEntry* begin, const SortEntry* end) {
+  std::uint32_t low = ~std::uint32_t(0);
+  std::uint32_t high = 0;
+  for (const SortEntry* entry = begin; entry < end; ++entry) {
+    low = std::min(low, digestOf(*entry));
+    high = std::max(high, digestOf(*entry));
+  }
+  return {low, high};
+}
+
 // Sorts a large range by digest, keeping equal digests in the order they
 // stand: a least-significant-digit radix sort in up to three passes of up to
 // 11 bits over the digest bits that vary, through `scratch` (as large as the
@@ -81,12 +93,7 @@ void radixSortByKey(SortEntry* begin, SortEntry* end, int shift) {
 // larger than the caches better than dealing them in place.
 void streamSortByKey(SortEntry* begin, SortEntry* end, SortEntry* scratch) {
   const std::size_t count = static_cast<std::size_t>(end - begin);
-  std::uint32_t low = ~std::uint32_t(0);
-  std::uint32_t high = 0;
-  for (const SortEntry* entry = begin; entry < end; ++entry) {
-    low = std::min(low, digestOf(*entry));
-    high = std::max(high, digestOf(*entry));
-  }
+  const auto [low, high] = digestRange(begin, end);
   // Sorting by digest less the smallest sorts by digest.
   const int bits = std::bit_width(high - low);
   if (bits == 0) return;
@@ -423,12 +430,7 @@ class Sorter {
   // passes through a scratch array of a part's size, which stays in the
   // caches and costs little memory.
   void sortLargeRun(SortEntry* begin, SortEntry* end) {
-    std::uint32_t low = ~std::uint32_t(0);
-    std::uint32_t high = 0;
-    for (const SortEntry* entry = begin; entry < end; ++entry) {
-      low = std::min(low, digestOf(*entry));
-      high = std::max(high, digestOf(*entry));
-    }
+    const auto [low, high] = digestRange(begin, end);
     const int bits = std::bit_width(high - low);
     const int wanted = static_cast<int>(std::bit_width(static_cast<std::size_t>(end - begin) / kStreamedRun));
     const int partBits = std::min(wanted, std::min(bits, 8));

@@ -1,6 +1,6 @@
 // The writer: a table as its header line, its distinct rows in ascending
 // order and an empty line.
-#include <bit>
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -61,61 +61,6 @@ class BlockWriter {
 // The longest a number can be written: a sign and 19 digits.
 constexpr std::size_t kNumberWidth = 20;
 
-// Writes `number` in decimal at `cursor` (room for kNumberWidth bytes) and
-// returns the end: a "-" when negative, no leading zeros, two digits at a
-// time from the last.
-char* writeNumber(char* cursor, std::int64_t number) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  static constexpr std::uint64_t kPowers[] = {1ULL,
-                                              10ULL,
-                                              100ULL,
-                                              1000ULL,
-                                              10000ULL,
-                                              100000ULL,
-                                              1000000ULL,
-                                              10000000ULL,
-                                              100000000ULL,
-                                              1000000000ULL,
-                                              10000000000ULL,
-                                              100000000000ULL,
-                                              1000000000000ULL,
-                                              10000000000000ULL,
-                                              100000000000000ULL,
-                                              1000000000000000ULL,
-                                              10000000000000000ULL,
-                                              100000000000000000ULL,
-                                              1000000000000000000ULL,
-                                              10000000000000000000ULL};
-  std::uint64_t magnitude = static_cast<std::uint64_t>(number);
-  if (number < 0) {
-    *cursor++ = '-';
-    magnitude = 0 - magnitude;
-  }
-  // log10 from log2: bit width times 1233/4096 is one less than the digit
-  // count, or the count itself below the next power of ten.
-  const int estimate = static_cast<int>((std::bit_width(magnitude) * 1233) >> 12);
-  const int digits = estimate + (magnitude >= kPowers[estimate] ? 1 : 0) + (magnitude == 0 ? 1 : 0);
-  char* const end = cursor + digits;
-  char* at = end;
-  while (magnitude >= 100) {
-    const std::size_t pair = static_cast<std::size_t>(magnitude % 100) * 2;
-    magnitude /= 100;
-    at -= 2;
-    at[0] = kPairs[pair];
-    at[1] = kPairs[pair + 1];
-  }
-  if (magnitude >= 10) {
-    at[-2] = kPairs[magnitude * 2];
-    at[-1] = kPairs[magnitude * 2 + 1];
-  } else {
-    at[-1] = static_cast<char>('0' + magnitude);
-  }
-  return end;
-}
-
 // Writes one row line straight into the block: values separated by commas,
 // numbers in decimal, texts between quotes unescaped. Where the chunk tells
 // how long a line can be, room for it is made once.
@@ -130,7 +75,7 @@ void writeRow(const RowList& rows, const Row& row, BlockWriter& out) {
         [&](std::int64_t number) {
           if (longestLine == 0) cursor = out.reserve(kNumberWidth + 1);
           if (!first) *cursor++ = ',';
-          cursor = writeNumber(cursor, number);
+          cursor = std::to_chars(cursor, cursor + kNumberWidth, number).ptr;
           if (longestLine == 0) out.commit(cursor);
         },
         [&](std::string_view text) {

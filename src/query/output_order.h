@@ -49,7 +49,8 @@ std::vector<Row> outputRows(const Table& table);
 template <typename Visit>
 void OutputOrder::forEachDistinctRow(const RowList& rows, Visit&& visit) const {
   // Rows come in sorted order, scattered in memory: fetch the start of each
-  // well ahead of its turn, and the rest of a long row shortly before.
+  // well ahead of its turn, and the rest of a row that spans more than one
+  // cache line shortly before.
   constexpr std::size_t kRowsAhead = 16;
   constexpr std::size_t kWholeRowsAhead = 2;
   constexpr std::size_t kLine = 64;
@@ -58,9 +59,10 @@ void OutputOrder::forEachDistinctRow(const RowList& rows, Visit&& visit) const {
     if (place + kRowsAhead < count) prefetch(rows.rowAt((*this)[place + kRowsAhead]).bytes);
     if (place + kWholeRowsAhead < count) {
       const CellBlock::RowAt soon = rows.rowAt((*this)[place + kWholeRowsAhead]);
-      for (std::size_t offset = kLine; offset < soon.chunk->stride + kLine; offset += kLine) {
-        prefetch(soon.bytes + std::min<std::size_t>(offset, soon.chunk->stride));
-      }
+      // Its last byte, and every line between; the first line is on its way.
+      const std::size_t last = soon.chunk->stride == 0 ? 0 : soon.chunk->stride - 1;
+      for (std::size_t offset = kLine; offset < last; offset += kLine) prefetch(soon.bytes + offset);
+      prefetch(soon.bytes + last);
     }
     if (repeatsPrevious(place)) continue;
     visit(rows[(*this)[place]]);
