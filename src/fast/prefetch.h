@@ -1,6 +1,9 @@
 // Fetching memory ahead of use.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #if !defined(__GNUC__) && !defined(__clang__) && (defined(_M_X64) || defined(_M_IX86))
 #include <xmmintrin.h>
 #endif
@@ -16,4 +19,10 @@ inline void prefetch(const void* address) {
 #else
   (void)address;
 #endif
+}
+
+// The same for the memory `bytes` past `address`, which may lie beyond the
+// end of its array: the address is only computed, never used to read.
+inline void prefetchAhead(const void* address, std::size_t bytes) {
+  prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(address) + bytes));
 }

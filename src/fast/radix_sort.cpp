@@ -128,6 +128,13 @@ void streamSortByKey(SortEntry* begin, SortEntry* end, SortEntry* scratch) {
   if (from != begin) std::copy(from, from + count, begin);
 }
 
+// Dealing entries in place moves each to the head of its bucket, and each
+// move's target depends on the entry the move before picked up, so a head that
+// is not in the cache stalls the whole chain. With many buckets over a range
+// larger than the caches most heads are not: each move fetches its bucket's
+// head this many bytes (two cache lines) ahead of where it now stands.
+constexpr std::size_t kHeadAhead = 16 * sizeof(SortEntry);
+
 // Deals a range in place into 2^`bits` buckets by the bits of
 // (digest - `low`) from `shift` up, as radixSortByKey deals by a byte, and
 // returns where each bucket begins (and, last, the end of the range).
@@ -150,6 +157,7 @@ std::vector<SortEntry*> dealByBits(SortEntry* begin, SortEntry* end, std::uint32
       SortEntry moving = *heads[bucket];
       std::size_t target = bucketOf(moving);
       while (target != bucket) {
+        prefetchAhead(heads[target], kHeadAhead);
         std::swap(moving, *heads[target]++);
         target = bucketOf(moving);
       }
