@@ -214,6 +214,34 @@ std::uint64_t numberKey(std::int64_t number) {
   return static_cast<std::uint64_t>(number) ^ (std::uint64_t(1) << 63);
 }
 
+// The smallest and the largest digest seen, gathered while digests are made.
+struct DigestBounds {
+  std::uint32_t low = ~std::uint32_t(0);
+  std::uint32_t high = 0;
+
+  void add(std::uint32_t digest) {
+    low = std::min(low, digest);
+    high = std::max(high, digest);
+  }
+};
+
+// Numbers as 32-bit digests: their distance from the smallest number of the
+// run, cut to its top 32 bits when the span is wider, in which case equal
+// digests no longer mean equal numbers.
+class NumberScale {
+ public:
+  NumberScale(std::uint64_t smallestKey, std::uint64_t largestKey) : _smallest(smallestKey) {
+    const int spanBits = std::bit_width(largestKey - smallestKey);
+    _shift = spanBits > 32 ? spanBits - 32 : 0;
+  }
+  std::uint32_t digest(std::uint64_t key) const { return static_cast<std::uint32_t>((key - _smallest) >> _shift); }
+  bool exact() const { return _shift == 0; }
+
+ private:
+  std::uint64_t _smallest;
+  int _shift;
+};
+
 class Sorter {
  public:
   Sorter(const RowList& rows, SortEntry* entries, std::size_t count) : _rows(rows), _entries(entries), _count(count) {}
@@ -300,22 +328,34 @@ class Sorter {
     }
   }
 
-  // Fills the digests of a run; returns whether they decide the phase
-  // exactly, so that equal digests mean equal values there.
-  bool fillDigests(Run& run) {
+  // What filling a run's digests found: whether they decide the phase
+  // exactly, so that equal digests mean equal values there, and the smallest
+  // and the largest digest, which spares a large run a pass to find them.
+  struct Filled {
+    bool exact;
+    std::uint32_t low;
+    std::uint32_t high;
+  };
+
+  // Fills the digests of a run.
+  Filled fillDigests(Run& run) {
     const int field = _rows.field(run.column);
-    SortEntry* entries = _entries;
     if (_inIndexOrder) {
       _inIndexOrder = false;
       if (_rows.holdsAllRows()) return fillInPositionOrder(run, field);
     }
+    SortEntry* entries = _entries;
+    DigestBounds bounds;
+    auto fill = [&](std::size_t place, std::uint32_t digest) {
+      bounds.add(digest);
+      entries[place] = (SortEntry(digest) << 32) | indexOf(entries[place]);
+    };
     switch (run.phase) {
       case Phase::KIND:
         for (std::size_t place = run.begin; place < run.end; ++place) {
-          const bool text = CellBlock::kind(rowOf(entries[place]), field) == BasicType::Kind::TEXT;
-          entries[place] = (SortEntry(text ? 1 : 0) << 32) | indexOf(entries[place]);
+          fill(place, CellBlock::kind(rowOf(entries[place]), field) == BasicType::Kind::TEXT ? 1 : 0);
         }
-        return true;
+        return {true, bounds.low, bounds.high};
       case Phase::NUMBER: {
         std::uint64_t smallest = ~std::uint64_t(0);
         std::uint64_t largest = 0;
@@ -324,58 +364,54 @@ class Sorter {
           smallest = std::min(smallest, key);
           largest = std::max(largest, key);
         }
-        const int spanBits = std::bit_width(largest - smallest);
-        const int shift = spanBits > 32 ? spanBits - 32 : 0;
+        const NumberScale scale(smallest, largest);
         for (std::size_t place = run.begin; place < run.end; ++place) {
-          const std::uint64_t key = numberKey(CellBlock::number(rowOf(entries[place]), field));
-          entries[place] = (((key - smallest) >> shift) << 32) | indexOf(entries[place]);
+          fill(place, scale.digest(numberKey(CellBlock::number(rowOf(entries[place]), field))));
         }
-        return shift == 0;
+        return {scale.exact(), bounds.low, bounds.high};
       }
       case Phase::TEXT:
         for (std::size_t place = run.begin; place < run.end; ++place) {
-          const std::string_view text = CellBlock::text(rowOf(entries[place]), field);
-          entries[place] = (SortEntry(textDigest(text, run.state)) << 32) | indexOf(entries[place]);
+          fill(place, textDigest(CellBlock::text(rowOf(entries[place]), field), run.state));
         }
-        return true;
+        return {true, bounds.low, bounds.high};
     }
-    return true;
+    return {true, bounds.low, bounds.high};
   }
 
   // The first fill, over every row of a block in order: a chunk at a time.
-  bool fillInPositionOrder(const Run& run, int field) {
+  // The numbers' range comes from the chunks' layouts, so numbers take one
+  // pass over the rows.
+  Filled fillInPositionOrder(const Run& run, int field) {
     SortEntry* entries = _entries;
     const CellBlock& block = *_rows.block();
     const auto end = static_cast<std::uint32_t>(run.end);
+    DigestBounds bounds;
+    auto fill = [&](std::uint32_t position, std::uint32_t digest) {
+      bounds.add(digest);
+      entries[position] = (SortEntry(digest) << 32) | position;
+    };
     switch (run.phase) {
       case Phase::KIND:
         block.forEachRow(0, end, [&](std::uint32_t position, CellBlock::RowAt row) {
-          entries[position] = (SortEntry(CellBlock::kind(row, field) == BasicType::Kind::TEXT ? 1 : 0) << 32) | position;
+          fill(position, CellBlock::kind(row, field) == BasicType::Kind::TEXT ? 1 : 0);
         });
-        return true;
+        return {true, bounds.low, bounds.high};
       case Phase::NUMBER: {
-        std::uint64_t smallest = ~std::uint64_t(0);
-        std::uint64_t largest = 0;
-        block.forEachRow(0, end, [&](std::uint32_t, CellBlock::RowAt row) {
-          const std::uint64_t key = numberKey(CellBlock::number(row, field));
-          smallest = std::min(smallest, key);
-          largest = std::max(largest, key);
-        });
-        const int spanBits = std::bit_width(largest - smallest);
-        const int shift = spanBits > 32 ? spanBits - 32 : 0;
+        const auto [smallest, largest] = block.numberRange(field);
+        const NumberScale scale(numberKey(smallest), numberKey(largest));
         block.forEachRow(0, end, [&](std::uint32_t position, CellBlock::RowAt row) {
-          const std::uint64_t key = numberKey(CellBlock::number(row, field));
-          entries[position] = (((key - smallest) >> shift) << 32) | position;
+          fill(position, scale.digest(numberKey(CellBlock::number(row, field))));
         });
-        return shift == 0;
+        return {scale.exact(), bounds.low, bounds.high};
       }
       case Phase::TEXT:
         block.forEachRow(0, end, [&](std::uint32_t position, CellBlock::RowAt row) {
-          entries[position] = (SortEntry(textDigest(CellBlock::text(row, field), run.state)) << 32) | position;
+          fill(position, textDigest(CellBlock::text(row, field), run.state));
         });
-        return true;
+        return {true, bounds.low, bounds.high};
     }
-    return true;
+    return {true, bounds.low, bounds.high};
   }
 
   // Moves a text run past the bytes that all its texts share, in whole
@@ -408,11 +444,11 @@ class Sorter {
       sortByComparing(run);
       return;
     }
-    const bool exact = fillDigests(run);
+    const Filled filled = fillDigests(run);
     SortEntry* begin = _entries + run.begin;
     SortEntry* end = _entries + run.end;
     if (run.end - run.begin >= kStreamedRun) {
-      sortLargeRun(begin, end);
+      sortLargeRun(begin, end, filled.low, filled.high);
     } else {
       radixSortByKey(begin, end, 56);
     }
@@ -428,17 +464,17 @@ class Sorter {
       std::size_t end = begin + 1;
       const std::uint32_t digest = digestOf(_entries[begin]);
       while (end < run.end && digestOf(_entries[end]) == digest) ++end;
-      next(run, begin, end, digest, exact, oneDigest);
+      next(run, begin, end, digest, filled.exact, oneDigest);
       begin = end;
     }
   }
 
-  // Sorts a large run by digest: dealt in place by the highest bits that vary
-  // into parts of about kStreamedRun entries, each then sorted in streaming
-  // passes through a scratch array of a part's size, which stays in the
-  // caches and costs little memory.
-  void sortLargeRun(SortEntry* begin, SortEntry* end) {
-    const auto [low, high] = digestRange(begin, end);
+  // Sorts a large run, whose digests lie from `low` to `high`, by digest:
+  // dealt in place by the highest bits that vary into parts of about
+  // kStreamedRun entries, each then sorted in streaming passes through a
+  // scratch array of a part's size, which stays in the caches and costs
+  // little memory.
+  void sortLargeRun(SortEntry* begin, SortEntry* end, std::uint32_t low, std::uint32_t high) {
     const int bits = std::bit_width(high - low);
     const int wanted = static_cast<int>(std::bit_width(static_cast<std::size_t>(end - begin) / kStreamedRun));
     const int partBits = std::min(wanted, std::min(bits, 8));

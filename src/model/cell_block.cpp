@@ -45,6 +45,17 @@ char* CellBlock::allocate(std::size_t bytes) {
   return piece;
 }
 
+std::pair<std::int64_t, std::int64_t> CellBlock::numberRange(int field) const {
+  std::int64_t smallest = std::numeric_limits<std::int64_t>::max();
+  std::int64_t largest = std::numeric_limits<std::int64_t>::min();
+  for (const Chunk& chunk : _chunks) {
+    const FieldFormat& format = chunk.formats[field];
+    smallest = std::min(smallest, format.base);
+    largest = std::max(largest, format.largest);
+  }
+  return {smallest, largest};
+}
+
 StagedCell CellBlock::stage(RowAt row, int field, const TextArena* texts) {
   StagedCell cell;
   cell.kind = kind(row, field);
@@ -104,6 +115,7 @@ void CellBlock::pack(const StagedCell* cells, std::uint32_t rowCount) {
     format.width = 0;
     format.mask = 0;
     format.base = 0;
+    format.largest = 0;
     if (numbers && texts) {
       format.encoding = FieldFormat::MIXED;
       stride += 9;
@@ -112,6 +124,7 @@ void CellBlock::pack(const StagedCell* cells, std::uint32_t rowCount) {
       format.width = bytesFor(static_cast<std::uint64_t>(largest) - static_cast<std::uint64_t>(smallest));
       format.mask = format.width == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * format.width)) - 1;
       format.base = smallest;
+      format.largest = largest;
       stride += format.width;
     } else {
       // Texts in the row when that costs little more than a reference and

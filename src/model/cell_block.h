@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/text_arena.h"
@@ -34,6 +35,7 @@ struct FieldFormat {
   std::uint32_t offset;  // where the field starts in a row
   std::uint64_t mask;    // NUMBER: the low `width` bytes
   std::int64_t base;     // NUMBER: the chunk's smallest number
+  std::int64_t largest;  // NUMBER: the chunk's largest number
 };
 
 // A value on its way into a block, as TableBuilder gathers them: a number,
@@ -89,6 +91,11 @@ class CellBlock {
   const std::shared_ptr<TextArena>& texts() const { return _texts; }
   // Rows a chunk holds: what a builder gathers before it packs them.
   std::uint32_t rowsPerChunk() const { return _chunkMask + 1; }
+
+  // The smallest and the largest number in `field` over all rows, for a
+  // field that holds numbers only; read from the chunks' layouts, so no row
+  // is touched.
+  std::pair<std::int64_t, std::int64_t> numberRange(int field) const;
 
   // Whether some row holds a number / a text in `field`.
   bool holdsNumbers(int field) const { return (_kindsSeen[static_cast<std::size_t>(field)] & kSeenNumber) != 0; }
