@@ -85,16 +85,20 @@ RowSet::RowSet(const RowList& first, const RowList& second, std::size_t expected
 }
 
 std::uint64_t RowSet::hash(const RowList& rows, std::size_t index) {
+  // Each cell is folded in by one multiply and one rotation, both one-to-one,
+  // so rows that differ in a single cell never share a hash; the whole is
+  // mixed once at the end. A full mix per cell would make each row wait on a
+  // chain of them.
   const CellBlock::RowAt row = rows.rowAt(index);
   std::uint64_t hash = 0x9e3779b97f4a7c15ULL;
   for (int column = 0; column < rows.width(); ++column) {
-    std::uint64_t cellHash = 0;
+    std::uint64_t cell = 0;
     CellBlock::visit(
-        row, rows.field(column), [&](std::int64_t number) { cellHash = mix(static_cast<std::uint64_t>(number)); },
-        [&](std::string_view text) { cellHash = hashText(text); });
-    hash = mix(hash ^ cellHash) + static_cast<std::uint64_t>(column);
+        row, rows.field(column), [&](std::int64_t number) { cell = static_cast<std::uint64_t>(number); },
+        [&](std::string_view text) { cell = hashText(text); });
+    hash = std::rotl((hash ^ cell) * 0x9fb21c651e98df25ULL, 29);
   }
-  return hash;
+  return mix(hash);
 }
 
 const RowList& RowSet::listOf(std::uint32_t& index) const {
@@ -128,6 +132,14 @@ std::size_t RowSet::findSlot(const RowList& rows, std::size_t index, std::uint64
 }
 
 void RowSet::prefetch(std::uint64_t hash) const { ::prefetch(&_slots[hash & _mask]); }
+
+void RowSet::prefetchCandidate(std::uint64_t hash) const {
+  const std::uint64_t entry = _slots[hash & _mask];
+  if (entry == 0 || (entry & 0xffffffff00000000ULL) != fingerprint(hash)) return;
+  std::uint32_t index = static_cast<std::uint32_t>((entry & 0xffffffffULL) - 1);
+  const RowList& rows = listOf(index);
+  ::prefetch(rows.rowAt(index).bytes);
+}
 
 bool RowSet::insert(std::uint32_t index, std::uint64_t hash) {
   if ((_size + 1) * 2 > _slots.size()) {

@@ -30,6 +30,10 @@ class RowSet {
   // Starts fetching the slot of a row with hash `hash`, ahead of a call that
   // looks it up.
   void prefetch(std::uint64_t hash) const;
+  // Once that slot has arrived: starts fetching the row it holds when that
+  // row may be the one looked up (its hash agrees), which the lookup will
+  // then compare, field by field.
+  void prefetchCandidate(std::uint64_t hash) const;
 
  private:
   const RowList& listOf(std::uint32_t& index) const;
@@ -46,22 +50,27 @@ class RowSet {
 };
 
 // Calls visit(index, hash) for the indexes 0 to count - 1 in order, with
-// hash = hashOf(index), each hash made a few indexes ahead so that its slot
-// of `set` is being fetched by the time it is needed.
+// hash = hashOf(index). Each hash is made kAhead indexes ahead, so that its
+// slot of `set` is fetched by the time the row kNear indexes before it is
+// visited; then the row that slot holds, if it may be equal, is fetched in
+// turn. A lookup then waits neither for its slot nor for the row it compares.
 template <typename HashOf, typename Visit>
 void forEachHashed(const RowSet& set, std::size_t count, HashOf&& hashOf, Visit&& visit) {
-  constexpr std::size_t kAhead = 8;
+  constexpr std::size_t kAhead = 16;
+  constexpr std::size_t kNear = 8;
   std::uint64_t hashes[kAhead];
   for (std::size_t index = 0; index < count && index < kAhead; ++index) {
     hashes[index] = hashOf(index);
     set.prefetch(hashes[index]);
   }
+  for (std::size_t index = 0; index < count && index < kNear; ++index) set.prefetchCandidate(hashes[index]);
   for (std::size_t index = 0; index < count; ++index) {
     const std::uint64_t hash = hashes[index % kAhead];
     if (index + kAhead < count) {
       hashes[index % kAhead] = hashOf(index + kAhead);
       set.prefetch(hashes[index % kAhead]);
     }
+    if (index + kNear < count) set.prefetchCandidate(hashes[(index + kNear) % kAhead]);
     visit(index, hash);
   }
 }
