@@ -86,9 +86,9 @@ RowSet::RowSet(const RowList& first, const RowList& second, std::size_t expected
 
 std::uint64_t RowSet::hash(const RowList& rows, std::size_t index) {
   // Each cell is folded in by one multiply and one rotation, both one-to-one,
-  // so rows that differ in a single cell never share a hash; the whole is
-  // mixed once at the end. A full mix per cell would make each row wait on a
-  // chain of them.
+  // so two rows that differ in one cell (a number, or a text whose own hash
+  // differs) never share a hash; the whole is mixed once at the end. A full
+  // mix per cell would make each row wait on a chain of them.
   const CellBlock::RowAt row = rows.rowAt(index);
   std::uint64_t hash = 0x9e3779b97f4a7c15ULL;
   for (int column = 0; column < rows.width(); ++column) {
