@@ -233,13 +233,17 @@ class NumberScale {
   NumberScale(std::uint64_t smallestKey, std::uint64_t largestKey) : _smallest(smallestKey) {
     const int spanBits = std::bit_width(largestKey - smallestKey);
     _shift = spanBits > 32 ? spanBits - 32 : 0;
+    _highest = digest(largestKey);
   }
   std::uint32_t digest(std::uint64_t key) const { return static_cast<std::uint32_t>((key - _smallest) >> _shift); }
   bool exact() const { return _shift == 0; }
+  // The digest of the largest number: digests run from 0 to this.
+  std::uint32_t highest() const { return _highest; }
 
  private:
   std::uint64_t _smallest;
   int _shift;
+  std::uint32_t _highest;
 };
 
 class Sorter {
@@ -345,10 +349,15 @@ class Sorter {
       if (_rows.holdsAllRows()) return fillInPositionOrder(run, field);
     }
     SortEntry* entries = _entries;
+    auto store = [&](std::size_t place, std::uint32_t digest) {
+      entries[place] = (SortEntry(digest) << 32) | indexOf(entries[place]);
+    };
+    // Numbers know their digests' range beforehand; the other phases
+    // gather it as they go.
     DigestBounds bounds;
     auto fill = [&](std::size_t place, std::uint32_t digest) {
       bounds.add(digest);
-      entries[place] = (SortEntry(digest) << 32) | indexOf(entries[place]);
+      store(place, digest);
     };
     switch (run.phase) {
       case Phase::KIND:
@@ -366,9 +375,9 @@ class Sorter {
         }
         const NumberScale scale(smallest, largest);
         for (std::size_t place = run.begin; place < run.end; ++place) {
-          fill(place, scale.digest(numberKey(CellBlock::number(rowOf(entries[place]), field))));
+          store(place, scale.digest(numberKey(CellBlock::number(rowOf(entries[place]), field))));
         }
-        return {scale.exact(), bounds.low, bounds.high};
+        return {scale.exact(), 0, scale.highest()};
       }
       case Phase::TEXT:
         for (std::size_t place = run.begin; place < run.end; ++place) {
@@ -386,10 +395,13 @@ class Sorter {
     SortEntry* entries = _entries;
     const CellBlock& block = *_rows.block();
     const auto end = static_cast<std::uint32_t>(run.end);
+    auto store = [&](std::uint32_t position, std::uint32_t digest) {
+      entries[position] = (SortEntry(digest) << 32) | position;
+    };
     DigestBounds bounds;
     auto fill = [&](std::uint32_t position, std::uint32_t digest) {
       bounds.add(digest);
-      entries[position] = (SortEntry(digest) << 32) | position;
+      store(position, digest);
     };
     switch (run.phase) {
       case Phase::KIND:
@@ -401,9 +413,9 @@ class Sorter {
         const auto [smallest, largest] = block.numberRange(field);
         const NumberScale scale(numberKey(smallest), numberKey(largest));
         block.forEachRow(0, end, [&](std::uint32_t position, CellBlock::RowAt row) {
-          fill(position, scale.digest(numberKey(CellBlock::number(row, field))));
+          store(position, scale.digest(numberKey(CellBlock::number(row, field))));
         });
-        return {scale.exact(), bounds.low, bounds.high};
+        return {scale.exact(), 0, scale.highest()};
       }
       case Phase::TEXT:
         block.forEachRow(0, end, [&](std::uint32_t position, CellBlock::RowAt row) {

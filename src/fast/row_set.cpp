@@ -65,6 +65,12 @@ std::uint64_t hashText(std::string_view text) {
 // grown table places it again without hashing the row anew, and most unequal
 // rows are told apart without fetching them.
 std::uint64_t fingerprint(std::uint64_t hash) { return hash << 32; }
+// Whether a filled slot holds a row whose hash agrees with `hash`.
+bool fingerprintMatches(std::uint64_t slot, std::uint64_t hash) {
+  return (slot & 0xffffffff00000000ULL) == fingerprint(hash);
+}
+// The row index a filled slot holds.
+std::uint32_t indexIn(std::uint64_t slot) { return static_cast<std::uint32_t>((slot & 0xffffffffULL) - 1); }
 
 }  // namespace
 
@@ -124,8 +130,7 @@ std::size_t RowSet::findSlot(const RowList& rows, std::size_t index, std::uint64
   for (;; slot = (slot + 1) & _mask) {
     const std::uint64_t entry = _slots[slot];
     if (entry == 0) return slot;
-    if ((entry & 0xffffffff00000000ULL) == fingerprint(hash) &&
-        equal(static_cast<std::uint32_t>((entry & 0xffffffffULL) - 1), rows, index)) {
+    if (fingerprintMatches(entry, hash) && equal(indexIn(entry), rows, index)) {
       return slot;
     }
   }
@@ -135,8 +140,8 @@ void RowSet::prefetch(std::uint64_t hash) const { ::prefetch(&_slots[hash & _mas
 
 void RowSet::prefetchCandidate(std::uint64_t hash) const {
   const std::uint64_t entry = _slots[hash & _mask];
-  if (entry == 0 || (entry & 0xffffffff00000000ULL) != fingerprint(hash)) return;
-  std::uint32_t index = static_cast<std::uint32_t>((entry & 0xffffffffULL) - 1);
+  if (entry == 0 || !fingerprintMatches(entry, hash)) return;
+  std::uint32_t index = indexIn(entry);
   const RowList& rows = listOf(index);
   ::prefetch(rows.rowAt(index).bytes);
 }
