@@ -16,6 +16,8 @@ namespace explain {
 
 namespace {
 
+void explainEvaluation(Explanation& explanation, const std::vector<Table>& tables, std::size_t rows);
+
 // The nodes of `tree`, none evaluated yet, in the same order.
 void addNodes(const QueryTree& tree, Explanation& explanation) {
   explanation.nodes.resize(tree.nodes().size());
@@ -116,6 +118,22 @@ Explanation explainInputFile(const std::filesystem::path& path, std::size_t rows
     explanation.failure = readingFailure(failure, path, linesRead);
     return explanation;
   }
+  explainEvaluation(explanation, tables, rows);
+  return explanation;
+}
+
+Explanation explainQuery(std::string query, const std::vector<Table>& tables, std::size_t rows) {
+  Explanation explanation;
+  explanation.query = std::move(query);
+  explainEvaluation(explanation, tables, rows);
+  return explanation;
+}
+
+namespace {
+
+// Everything after reading: the query's tree, each node evaluated, and the
+// failure relquery would report, in its order.
+void explainEvaluation(Explanation& explanation, const std::vector<Table>& tables, std::size_t rows) {
   explanation.queryRead = true;
   const QueryTree tree(explanation.query);
   addNodes(tree, explanation);
@@ -143,7 +161,7 @@ Explanation explainInputFile(const std::filesystem::path& path, std::size_t rows
       explanation.failure->reason.push_back("The query fails as well, at the node marked FAILED, but relquery "
                                             "reports the table first.");
     }
-    return explanation;
+    return;
   }
   if (evaluationFailure) {
     const ::Failure failure = failureOf(evaluationFailure);
@@ -156,7 +174,7 @@ Explanation explainInputFile(const std::filesystem::path& path, std::size_t rows
       report.reason.push_back("Explaining the query needed more memory than the machine gives.");
       explanation.failure = std::move(report);
     }
-    return explanation;
+    return;
   }
   if (recorder.rootClash) {
     Node& root = explanation.nodes[tree.root().id];
@@ -165,7 +183,8 @@ Explanation explainInputFile(const std::filesystem::path& path, std::size_t rows
     explanation.failure = resultWriteFailure(tree, *recorder.rootClash);
     root.message = explanation.failure->message;
   }
-  return explanation;
 }
+
+}  // namespace
 
 }  // namespace explain

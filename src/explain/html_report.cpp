@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "explain/layout.h"
@@ -106,7 +107,8 @@ std::vector<std::size_t> subtreeSizes(const Explanation& explanation) {
 
 class Page {
  public:
-  Page(const Explanation& explanation, std::size_t rows) : _explanation(explanation), _rows(rows) {}
+  Page(const Explanation& explanation, std::size_t rows, RowMarker marker = nullptr)
+      : _explanation(explanation), _rows(rows), _marker(std::move(marker)) {}
 
   std::string build() {
     _out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
@@ -118,9 +120,15 @@ class Page {
     writeVerdict();
     _out += "</header>\n";
     if (_explanation.failure) writeFailure(*_explanation.failure);
-    if (_explanation.queryRead && !_explanation.nodes.empty()) writeTree();
+    if (_explanation.queryRead && !_explanation.nodes.empty()) writeTree("main");
     _out += "<footer>Each box is one step of the query, innermost steps at the bottom. Rows are shown distinct "
             "and in output order.</footer>\n</body>\n</html>\n";
+    return std::move(_out);
+  }
+
+  // The tree alone, in a <div>.
+  std::string tree() {
+    if (_explanation.queryRead && !_explanation.nodes.empty()) writeTree("div");
     return std::move(_out);
   }
 
@@ -219,12 +227,12 @@ class Page {
         appendEscaped(_out, node.note);
         _out += "</p>\n";
       }
-      writeRows(*node.result);
+      writeRows(index, *node.result);
     }
     _out += "</div>\n";
   }
 
-  void writeRows(const Preview& result) {
+  void writeRows(std::size_t index, const Preview& result) {
     const std::size_t shown = std::min({result.rows.size(), _rows, kHtmlRows});
     if (shown == 0) return;
     // Short lists start open, so that they show (and print) without a click.
@@ -234,7 +242,10 @@ class Page {
                                      : "first " + rowCountText(shown) + " of " + std::to_string(result.rowCount);
     _out += "</summary><pre>";
     for (std::size_t row = 0; row < shown; ++row) {
+      const bool marked = _marker && _marker(index, result.rows[row]);
+      if (marked) _out += "<mark>";
       appendEscaped(_out, result.rows[row]);
+      if (marked) _out += "</mark>";
       _out += '\n';
     }
     _out += "</pre></details>\n";
@@ -248,7 +259,7 @@ class Page {
 
   // Pre-order with an explicit stack. Past kHtmlNodes boxes or kHtmlLevels
   // levels, the children still to draw are summed up in one box.
-  void writeTree() {
+  void writeTree(const char* element) {
     const std::vector<std::size_t> sizes = subtreeSizes(_explanation);
     struct Visit {
       std::size_t node;
@@ -256,7 +267,7 @@ class Page {
     };
     std::vector<Visit> path{{0, 0}};
     std::size_t drawn = 1;
-    _out += "<main class=\"tree\">\n<ul>\n<li>\n";
+    _out += std::string("<") + element + " class=\"tree\">\n<ul>\n<li>\n";
     writeBox(0);
     while (!path.empty()) {
       Visit& visit = path.back();
@@ -280,11 +291,12 @@ class Page {
       ++drawn;
       path.push_back({child, 0});
     }
-    _out += "</ul>\n</main>\n";
+    _out += std::string("</ul>\n</") + element + ">\n";
   }
 
   const Explanation& _explanation;
   std::size_t _rows;
+  RowMarker _marker;
   std::string _out;
 };
 
@@ -321,6 +333,12 @@ void appendEscaped(std::string& out, std::string_view bytes) {
 
 void writeHtml(const Explanation& explanation, std::size_t rows, std::ostream& os) {
   os << Page(explanation, rows).build();
+}
+
+std::string_view pageStyle() { return kStyle; }
+
+void appendTree(std::string& out, const Explanation& explanation, std::size_t rows, const RowMarker& marker) {
+  out += Page(explanation, rows, marker).tree();
 }
 
 }  // namespace explain

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -23,6 +24,18 @@ constexpr std::size_t kHtmlLevels = 30;
 // Writes the page for `explanation`, with at most `rows` rows per node (never
 // more than kHtmlRows), to `os`.
 void writeHtml(const Explanation& explanation, std::size_t rows, std::ostream& os);
+
+// For pages that draw trees among other things: which rows a box marks,
+// given the node's index in Explanation::nodes and the row as the output
+// file writes it.
+using RowMarker = std::function<bool(std::size_t node, std::string_view row)>;
+// The style sheet of the page, which appendTree's markup needs.
+std::string_view pageStyle();
+// Appends the tree of `explanation` as the page draws it, in a
+// <div class="tree">, with at most `rows` rows per node (never more than
+// kHtmlRows); the rows `marker` picks are drawn in <mark>.
+void appendTree(std::string& out, const Explanation& explanation, std::size_t rows,
+                const RowMarker& marker = nullptr);
 
 // Appends `bytes` to `out` as HTML text: markup characters escaped, and every
 // byte that is not part of valid UTF-8 text (or is a control character other

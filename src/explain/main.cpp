@@ -1,6 +1,8 @@
 // relquery-explain [--rows N|all] [--html FILE] inputFile: shows every step
 // of the query of an input file, and why it failed if it does.
 // relquery-explain --sql [--sql-query-only] inputFile: says the query in SQL.
+// relquery-explain --against REFERENCE ... inputFile: compares the query with
+// a reference query.
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "explain/compare_command.h"
 #include "explain/explainer.h"
 #include "explain/html_report.h"
 #include "explain/layout.h"
@@ -33,6 +36,8 @@ struct Arguments {
 constexpr const char* kUsage =
     "Usage: relquery-explain [--rows N|all] [--html FILE] inputFile\n"
     "       relquery-explain --sql [--sql-query-only] inputFile";
+
+std::string usage() { return std::string(kUsage) + "\n" + explain::kCompareUsage; }
 
 // Options in any order and the input path, each once; false for anything else.
 bool parseArguments(const std::vector<std::filesystem::path>& words, Arguments& arguments) {
@@ -113,9 +118,11 @@ int writeSql(const Arguments& arguments) {
 
 int main(int argc, char* argv[]) {
   useBinaryConsoleOutput();
+  const std::vector<std::filesystem::path> words = commandLineArguments(argc, argv);
+  if (explain::asksForComparison(words)) return explain::runComparison(words, usage());
   Arguments arguments;
-  if (!parseArguments(commandLineArguments(argc, argv), arguments)) {
-    std::cout << kUsage << std::endl;
+  if (!parseArguments(words, arguments)) {
+    std::cout << usage() << std::endl;
     return 0;
   }
   try {
