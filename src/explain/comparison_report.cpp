@@ -23,7 +23,7 @@ std::string resultText(const Outcome& outcome) {
 // tables are empty.
 std::string sizeText(const compare::Comparison& comparison) {
   const std::size_t rows = comparison.counterexample->rows.size();
-  if (rows == 0) return "no rows at all: every table kept, without rows";
+  if (rows == 0) return "no rows at all, every table kept without its rows";
   return rowCountText(rows) + " of the input's " + std::to_string(comparison.inputRows);
 }
 
@@ -97,7 +97,7 @@ std::string differenceSummary(const Outcome& query, const Outcome& reference) {
     return "the query gives " + resultText(query) + "; the reference fails with " + *reference.failure;
   }
   if (query.header != reference.header) {
-    return "the headers differ: the query gives " + query.header + ", the reference " + reference.header;
+    return "the query's header is " + query.header + ", the reference's " + reference.header;
   }
   const std::size_t onlyQuery = compare::rowsOnlyIn(query, reference).size();
   const std::size_t onlyReference = compare::rowsOnlyIn(reference, query).size();
@@ -115,7 +115,9 @@ std::string batchLine(std::size_t lineNumber, const compare::Comparison& compari
   const Outcome& query = counterexample.query;
   const Outcome& reference = counterexample.reference;
   std::string first;
-  if (query.failed() || reference.failed()) {
+  if (queryFails) {
+    first = "query fails: " + *comparison.query.failure;
+  } else if (query.failed() || reference.failed()) {
     if (query.failed()) first = "query fails: " + *query.failure;
     if (query.failed() && reference.failed()) first += "; ";
     if (reference.failed()) first += "reference fails: " + *reference.failure;

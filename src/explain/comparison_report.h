@@ -39,10 +39,11 @@ void writeComparisonHtml(const ComparisonReport& report, std::size_t rows, std::
 // The batch line of one query, without its line end: its line number in the
 // query file; "same", "fails" (the query fails on the whole input, not as
 // the reference does) or "differs"; the number of rows of its
-// counterexample ("-" when the same); and the first difference on the
-// counterexample: "query has ROW", "reference has ROW", "header: ... vs
-// ...", or which side fails with what message ("-" when the same). A tab in
-// a value shows as \t.
+// counterexample ("-" when the same); and, for "fails", the message it
+// fails with, "query fails: MESSAGE"; for "differs", the first difference on
+// the counterexample: "query has ROW", "reference has ROW", "header: ... vs
+// ...", or which side fails there with what message ("-" when the same). A
+// tab in a value shows as \t.
 std::string batchLine(std::size_t lineNumber, const compare::Comparison& comparison);
 
 // In a few words, how two outcomes differ ("the query fails with Parse
