@@ -117,7 +117,9 @@ def table_commands(text):
         if not line.startswith("|"):
             column = None
             continue
-        cells = [cell.strip() for cell in line.strip().strip("|").split(" | ")]
+        # A cell ends at a pipe that Markdown does not escape; an escaped one
+        # stays in the command, as it would when copied.
+        cells = [cell.strip() for cell in re.split(r"(?<!\\)\|", line.strip()[1:-1])]
         if column is None:
             column = cells.index("run alone") if "run alone" in cells else None
             continue
