@@ -3,6 +3,7 @@
 // relquery-explain --sql [--sql-query-only] inputFile: says the query in SQL.
 // relquery-explain --against REFERENCE ... inputFile: compares the query with
 // a reference query.
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,12 @@ constexpr const char* kUsage =
     "       relquery-explain --sql [--sql-query-only] inputFile";
 
 std::string usage() { return std::string(kUsage) + "\n" + explain::kCompareUsage; }
+
+// Whether --help stands anywhere among the words: it wins over everything
+// else, even over words that are no use.
+bool asksForHelp(const std::vector<std::filesystem::path>& words) {
+  return std::find(words.begin(), words.end(), std::filesystem::path("--help")) != words.end();
+}
 
 // Options in any order and the input path, each once; false for anything else.
 bool parseArguments(const std::vector<std::filesystem::path>& words, Arguments& arguments) {
@@ -119,11 +126,17 @@ int writeSql(const Arguments& arguments) {
 int main(int argc, char* argv[]) {
   useBinaryConsoleOutput();
   const std::vector<std::filesystem::path> words = commandLineArguments(argc, argv);
-  if (explain::asksForComparison(words)) return explain::runComparison(words, usage());
-  Arguments arguments;
-  if (!parseArguments(words, arguments)) {
+  if (asksForHelp(words)) {
     std::cout << usage() << std::endl;
     return 0;
+  }
+  if (explain::asksForComparison(words)) return explain::runComparison(words, usage());
+  // A bad use fails as other command line tools do, so that a script can
+  // tell a typo from success.
+  Arguments arguments;
+  if (!parseArguments(words, arguments)) {
+    std::cerr << usage() << std::endl;
+    return 2;
   }
   try {
     if (arguments.sql) return writeSql(arguments);
