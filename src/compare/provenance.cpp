@@ -78,15 +78,11 @@ void Provenance::run(Task first, RowSubset& rows) {
     const Task task = std::move(tasks.back());
     tasks.pop_back();
     if (_nodes.table(task.node) == nullptr) continue;
-    follow(task, tasks, rows);
-  }
-}
-
-void Provenance::follow(const Task& task, std::vector<Task>& tasks, RowSubset& rows) {
-  if (task.present) {
-    followPresence(task, tasks, rows);
-  } else {
-    followAbsence(task, tasks);
+    if (task.present) {
+      followPresence(task, tasks, rows);
+    } else {
+      followAbsence(task, tasks);
+    }
   }
 }
 

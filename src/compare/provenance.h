@@ -89,8 +89,8 @@ class Provenance {
   // (all of them in order when empty) hold `values`; indexes are made on
   // first use and kept.
   std::optional<std::uint32_t> find(QueryNode::Id node, const std::vector<int>& columns, const Values& values);
+  // Follows `first` and the tasks it leads to, adding input rows to `rows`.
   void run(Task first, RowSubset& rows);
-  void follow(const Task& task, std::vector<Task>& tasks, RowSubset& rows);
   void followPresence(const Task& task, std::vector<Task>& tasks, RowSubset& rows);
   void followAbsence(const Task& task, std::vector<Task>& tasks);
   // `values`, a row of a union's or difference's left operand, in the column
