@@ -68,7 +68,7 @@ mark { background: #ffcdd2; color: inherit; }
 .tree ul ul::before { content: ""; position: absolute; top: 0; left: 50%; height: 20px; border-left: 2px solid #8a94a6; }
 .node { border: 2px solid #4a78b5; background: #e3eefc; border-radius: 6px; padding: .45em .7em; min-width: 9em; max-width: 34em; text-align: left; }
 .node .form { font-weight: bold; text-transform: uppercase; font-size: .8em; letter-spacing: .05em; color: #1f5a96; }
-.node .text { display: block; overflow-wrap: anywhere; margin: .15em 0; }
+.node .text { display: block; white-space: pre-wrap; overflow-wrap: anywhere; margin: .15em 0; }
 .node .header { font-family: ui-monospace, monospace; font-size: 12px; overflow-wrap: anywhere; }
 .node .count { font-size: .85em; color: #444; }
 .node .note { font-size: .85em; margin: .3em 0 0; color: #6d4c00; }
