@@ -81,6 +81,8 @@ mark { background: #ffcdd2; color: inherit; }
 .node.failed .reason { font-size: .85em; margin: .3em 0 0; }
 .node.unevaluated { border-color: #a6a6a6; background: #efefef; color: #777; }
 .node.unevaluated .form { color: #777; }
+.node.stopped { border-color: #c9a0a0; background: #f7efee; color: #5d4a4a; }
+.node.stopped .form { color: #8a5a5a; }
 .node.more { border-style: dashed; border-color: #a6a6a6; background: #fafafa; color: #555; font-style: italic; }
 footer { margin-top: 1.5em; font-size: .8em; color: #666; }
 @media print {
@@ -187,6 +189,7 @@ class Page {
     const Node& node = _explanation.nodes[index];
     const char* state = node.state == Node::State::EVALUATED ? "evaluated"
                         : node.state == Node::State::FAILED  ? "failed"
+                        : node.state == Node::State::STOPPED ? "stopped"
                                                              : "unevaluated";
     _out += "<div class=\"node ";
     _out += state;
@@ -197,6 +200,8 @@ class Page {
     _out += "</code>\n";
     if (node.state == Node::State::NOT_EVALUATED) {
       _out += "<div class=\"status\">not evaluated</div>\n";
+    } else if (node.state == Node::State::STOPPED) {
+      _out += "<div class=\"status\">stopped: an operand failed</div>\n";
     } else if (node.state == Node::State::FAILED) {
       _out += "<div class=\"status\">FAILED: ";
       appendEscaped(_out, node.message);
@@ -214,9 +219,9 @@ class Page {
       _out += "</div>\n<div class=\"count\">";
       _out += rowCountText(node.result->rowCount);
       _out += "</div>\n";
-      if (!node.note.empty()) {
+      for (const std::string& note : node.notes) {
         _out += "<p class=\"note\">";
-        appendEscaped(_out, node.note);
+        appendEscaped(_out, note);
         _out += "</p>\n";
       }
       writeRows(*node.result);
