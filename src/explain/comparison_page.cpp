@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "explain/comparison_report.h"
+#include "explain/html_escape.h"
 #include "explain/html_report.h"
+#include "explain/html_tree.h"
 #include "explain/layout.h"
 
 namespace explain {
@@ -37,7 +39,8 @@ class ComparisonPage {
     _out += "<title>relquery-explain --against: ";
     appendEscaped(_out, shortenText(_report.query));
     _out += "</title>\n<style>";
-    _out += pageStyle();
+    _out += htmlPageStyle();
+    _out += htmlTreeStyle();
     _out += kSidesStyle;
     _out += "</style>\n</head>\n<body>\n<header>\n<h1>relquery-explain: the query against the reference</h1>\n";
     const compare::Comparison& comparison = _report.comparison;
@@ -54,9 +57,10 @@ class ComparisonPage {
     if (!comparison.same()) writeCounterexample(*comparison.counterexample);
     _out += "<div class=\"sides\">\n";
     const compare::Counterexample* counterexample = comparison.same() ? nullptr : &*comparison.counterexample;
-    writeSide("The query", _report.query, counterexample ? &counterexample->query : nullptr,
+    writeSide("The query", "query-", _report.query, counterexample ? &counterexample->query : nullptr,
               counterexample ? &counterexample->difference.onlyInQuery : nullptr, _report.queryTree);
-    writeSide("The reference", _report.reference, counterexample ? &counterexample->reference : nullptr,
+    writeSide("The reference", "reference-", _report.reference,
+              counterexample ? &counterexample->reference : nullptr,
               counterexample ? &counterexample->difference.onlyInReference : nullptr, _report.referenceTree);
     _out += "</div>\n<footer>Marked rows are the ones only that side gives on the counterexample.</footer>\n"
             "</body>\n</html>\n";
@@ -93,7 +97,10 @@ class ComparisonPage {
     _out += "</pre>\n</section>\n";
   }
 
-  void writeSide(std::string_view title, std::string_view query, const compare::Outcome* outcome,
+  // One side: its query, its result and its tree on the counterexample, the
+  // boxes' ids starting with `ids` (the two trees share the page).
+  void writeSide(std::string_view title, std::string_view ids, std::string_view query,
+                 const compare::Outcome* outcome,
                  const std::vector<std::string>* only, const std::optional<Explanation>& tree) {
     _out += "<section class=\"side\">\n<h2>";
     _out += title;
@@ -116,13 +123,17 @@ class ComparisonPage {
           appendEscaped(_out, row);
           if (mark) _out += "</mark>";
         }
+        if (outcome->rows.empty()) _out += "\n(no rows)";
       }
       _out += "</pre>\n";
     }
     if (tree) {
       _out += "<h3>Its steps on the counterexample</h3>\n";
-      appendTree(_out, *tree, _rows,
-                 [&](std::size_t node, std::string_view row) { return node == 0 && marked.count(row) != 0; });
+      HtmlTreeOptions options;
+      options.rows = _rows;
+      options.idPrefix = std::string(ids);
+      options.markRow = [&](std::size_t node, std::string_view row) { return node == 0 && marked.count(row) != 0; };
+      appendHtmlTree(_out, *tree, options);
     }
     _out += "</section>\n";
   }
