@@ -31,19 +31,19 @@ struct Outcome {
 // while the evaluation lives. Movable, not copyable.
 class Evaluation {
  public:
-  // Evaluates `tree` over `tables` as relquery does and writes the result
-  // as relquery would, with `observer` (when given) watching each node. Every
-  // failure of the evaluation or of writing the result, exhausted memory
+  // Follows relquery's run (followRun) of `tree` over `tables`, with
+  // `observer` (when given) watching each node, writing the result as the
+  // output file would hold it. Every failure of the run, exhausted memory
   // included, becomes the outcome, as it becomes relquery's message; nothing
-  // is thrown. The tables must be ones relquery can write (unwritableInput
-  // finds none), since relquery writes them first and would fail there.
+  // is thrown. The input tables are taken as written: they must be ones
+  // relquery can write (unwritableInput finds none).
   Evaluation(const QueryTree& tree, const std::vector<Table>& tables, QueryObserver* observer = nullptr);
 
   const Outcome& outcome() const { return _outcome; }
   const std::vector<Row>& rows() const { return _rows; }
 
  private:
-  std::optional<TableOperand> _result;
+  std::optional<Table> _result;
   Outcome _outcome;
   std::vector<Row> _rows;
 };
