@@ -116,7 +116,6 @@ void translate(const std::string& inputText, const std::string& label, const Opt
   SqlTranslation translation;
   try {
     translation = translateToSql(tree, tables);
-    translationFails = translation.failure != nullptr;
   } catch (...) {
     translationFails = true;
   }
