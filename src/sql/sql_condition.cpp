@@ -21,7 +21,9 @@ Known negated(Known known) {
   return Known::DEPENDS;
 }
 
-bool isComparison(Expression::Expr ex) { return ex != Expression::AND && ex != Expression::OR && ex != Expression::NOT; }
+bool isComparison(Expression::Expr ex) {
+  return ex != Expression::AND && ex != Expression::OR && ex != Expression::NOT;
+}
 
 Known literalComparison(const Expression::Node& node, const std::vector<Expression::Node>& nodes) {
   const Expression::Node& first = nodes[node.child1];
@@ -99,7 +101,9 @@ Writer::Operand Writer::operand(const Expression::Node& node) {
             "column `" + _schema.getColName(node.column) + "`"};
   }
   const BasicType& literal = node.literal;
-  if (literal.isNumber()) return {cellSql(literal), ColumnKind::NUMBER, "the number " + std::to_string(literal.getNumber())};
+  if (literal.isNumber()) {
+    return {cellSql(literal), ColumnKind::NUMBER, "the number " + std::to_string(literal.getNumber())};
+  }
   if (std::string why = whyUnquotable(literal.getText(), false); !why.empty() && _result.whyNot.empty()) {
     _result.whyNot = "the text '" + shown(literal.getText()) + "' in the condition cannot be quoted in SQL: " + why;
   }

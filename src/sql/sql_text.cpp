@@ -103,7 +103,13 @@ std::string printable(std::string_view text) {
 std::string shown(std::string_view text) {
   constexpr std::size_t kLongest = 60;
   if (text.size() <= kLongest) return printable(text);
-  return printable(std::string(text.substr(0, 28)) + "..." + std::string(text.substr(text.size() - 29)));
+  // Cut between characters, so that UTF-8 text stays UTF-8.
+  auto continues = [&](std::size_t position) { return (static_cast<unsigned char>(text[position]) & 0xc0) == 0x80; };
+  std::size_t headEnd = 28;
+  while (headEnd > 0 && continues(headEnd)) --headEnd;
+  std::size_t tailBegin = text.size() - 29;
+  while (tailBegin < text.size() && continues(tailBegin)) ++tailBegin;
+  return printable(std::string(text.substr(0, headEnd)) + "..." + std::string(text.substr(tailBegin)));
 }
 
 }  // namespace sql

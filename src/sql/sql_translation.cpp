@@ -202,10 +202,11 @@ void Translator::learn() {
     _inputPlans[index].leftOut.assign(_inputPlans[index].kinds.size(), std::string());
   }
   if (!_options.queryOnly) return;
-  for (StepFacts& step : _facts) std::replace(step.kinds.begin(), step.kinds.end(), ColumnKind::MIXED, ColumnKind::NONE);
-  for (InputPlan& input : _inputPlans) {
-    std::replace(input.kinds.begin(), input.kinds.end(), ColumnKind::MIXED, ColumnKind::NONE);
-  }
+  auto forgetMixing = [](std::vector<ColumnKind>& kinds) {
+    std::replace(kinds.begin(), kinds.end(), ColumnKind::MIXED, ColumnKind::NONE);
+  };
+  for (StepFacts& step : _facts) forgetMixing(step.kinds);
+  for (InputPlan& input : _inputPlans) forgetMixing(input.kinds);
 }
 
 // A minus whose operands hold numbers in one paired column on one side and
@@ -251,7 +252,9 @@ void Translator::planReach(const QueryNode& node) {
     case QueryForm::TABLE_NAME:
       if (const Table* found = _inputs.find(_tree.textOf(node.text)); found != nullptr) {
         std::vector<bool>& live = _inputPlans[tableIndex(*found)].live;
-        for (std::size_t colIndex = 0; colIndex < live.size(); ++colIndex) live[colIndex] = live[colIndex] || plan.live[colIndex];
+        for (std::size_t colIndex = 0; colIndex < live.size(); ++colIndex) {
+          live[colIndex] = live[colIndex] || plan.live[colIndex];
+        }
       }
       break;
     case QueryForm::UNION:
@@ -261,7 +264,8 @@ void Translator::planReach(const QueryNode& node) {
       const bool wholeRows = node.form == QueryForm::MINUS && !plan.minusKeepsLeft;
       for (std::size_t colIndex = 0; colIndex < plan.live.size(); ++colIndex) {
         childPlan(node, 0).live[colIndex] = plan.live[colIndex] || wholeRows;
-        if (childPlan(node, 1).needed) childPlan(node, 1).live[static_cast<std::size_t>(match[colIndex])] = plan.live[colIndex] || wholeRows;
+        if (!childPlan(node, 1).needed) continue;
+        childPlan(node, 1).live[static_cast<std::size_t>(match[colIndex])] = plan.live[colIndex] || wholeRows;
       }
       break;
     }
@@ -288,7 +292,9 @@ void Translator::planReach(const QueryNode& node) {
       if (node.form == QueryForm::SELECT && childFacts(node, 0).rowCount > 0) {
         const Expression condition(_tree.textOf(node.condition()), *childFacts(node, 0).schema);
         plan.condition = sql::conditionSql(condition, *childFacts(node, 0).schema, childFacts(node, 0).kinds);
-        for (const int column : plan.condition.columnsRead) childPlan(node, 0).live[static_cast<std::size_t>(column)] = true;
+        for (const int column : plan.condition.columnsRead) {
+          childPlan(node, 0).live[static_cast<std::size_t>(column)] = true;
+        }
       }
       break;
     case QueryForm::MALFORMED:
@@ -321,7 +327,8 @@ void Translator::planTypes(const QueryNode& node) {
         const std::size_t rightIndex = static_cast<std::size_t>(match[colIndex]);
         const bool leftEmpty = childFacts(node, 0).kinds[colIndex] == ColumnKind::NONE;
         const bool rightEmpty = childFacts(node, 1).kinds[rightIndex] == ColumnKind::NONE;
-        types.push_back(leftEmpty && !rightEmpty ? childPlan(node, 1).numberType[rightIndex] : left.numberType[colIndex]);
+        types.push_back(leftEmpty && !rightEmpty ? childPlan(node, 1).numberType[rightIndex]
+                                                 : left.numberType[colIndex]);
       }
       break;
     }
@@ -380,9 +387,12 @@ bool Translator::refused(const QueryNode& node) {
       for (std::size_t colIndex = 0; colIndex < input.kinds.size(); ++colIndex) {
         if (!plan.live[colIndex]) continue;
         const std::string why = whyUnsayable(*found, static_cast<int>(colIndex), input.kinds[colIndex]);
-        if (!why.empty()) refuse(node, "column `" + found->getSchema().getColName(static_cast<int>(colIndex)) + "` of input table `" + found->getTableName() + "` reaches the result, but " + why);
+        if (why.empty()) continue;
+        refuse(node, "column `" + found->getSchema().getColName(static_cast<int>(colIndex)) + "` of input table `" +
+                         found->getTableName() + "` reaches the result, but " + why);
       }
-      if (std::all_of(input.leftOut.begin(), input.leftOut.end(), [](const std::string& why) { return !why.empty(); })) {
+      auto leftOut = [](const std::string& why) { return !why.empty(); };
+      if (std::all_of(input.leftOut.begin(), input.leftOut.end(), leftOut)) {
         refuse(node, "the result depends on the rows of input table `" + found->getTableName() +
                          "`, but SQL can hold none of its columns");
       }

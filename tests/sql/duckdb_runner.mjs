@@ -54,7 +54,8 @@ async function answer(connection, script) {
 }
 
 const [batchPath, answersPath] = process.argv.slice(2);
-const instance = await DuckDBInstance.create(':memory:');
+// One thread: the scripts are small, and the check shares the machine.
+const instance = await DuckDBInstance.create(':memory:', { threads: '1' });
 const connection = await instance.connect();
 const parts = [];
 for (const script of readBatch(batchPath)) parts.push(...await answer(connection, script));

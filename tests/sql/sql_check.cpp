@@ -66,7 +66,10 @@ struct Tally {
 
 std::string formatted(const sqlcheck::Answer& answer) {
   std::string text = "(";
-  for (std::size_t index = 0; index < answer.names.size(); ++index) text += (index > 0 ? ", " : "") + answer.names[index];
+  for (std::size_t index = 0; index < answer.names.size(); ++index) {
+    if (index > 0) text += ", ";
+    text += answer.names[index];
+  }
   text += ")\n";
   for (const std::string& row : answer.rows) text += row + "\n";
   return text;
@@ -158,7 +161,9 @@ std::vector<sqlcheck::Answer> runAll(const Options& options, const std::vector<s
 #ifdef RELQUERY_WITH_POSTGRES
   if (options.engine == "postgres") return sqlcheck::runOnPostgres(scripts);
 #endif
-  if (options.engine == "duckdb") return sqlcheck::runOnDuckdb(scripts, options.node, options.runner, options.workFolder);
+  if (options.engine == "duckdb") {
+    return sqlcheck::runOnDuckdb(scripts, options.node, options.runner, options.workFolder);
+  }
   throw std::runtime_error("unknown engine " + options.engine);
 }
 

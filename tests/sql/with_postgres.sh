@@ -32,7 +32,9 @@ fi
 # under /tmp rather than under the build tree.
 folder="$(mktemp -d /tmp/relquery-postgres.XXXXXX)"
 stop() {
-  "${as_owner[@]}" "$bin/pg_ctl" -D "$folder/data" -m immediate stop >/dev/null 2>&1 || true
+  # Durability is of no use to a throwaway cluster; nor is JIT compilation,
+# which costs seconds on the large plans of some generated queries.
+"${as_owner[@]}" "$bin/pg_ctl" -D "$folder/data" -m immediate stop >/dev/null 2>&1 || true
   rm -rf "$folder"
 }
 trap stop EXIT
@@ -42,7 +44,7 @@ trap 'exit 1' INT TERM HUP
 "${as_owner[@]}" "$bin/initdb" -D "$folder/data" --locale=C --encoding=UTF8 -U relquery --auth=trust \
   >"$folder/initdb.log" 2>&1 || { cat "$folder/initdb.log" >&2; exit 1; }
 "${as_owner[@]}" "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 \
-  -o "-c listen_addresses='' -k $folder -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+  -o "-c listen_addresses='' -k $folder -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c jit=off" \
   start >/dev/null || { cat "$folder/server.log" >&2; exit 1; }
 
 export PGHOST="$folder" PGPORT=5432 PGUSER=relquery PGDATABASE=postgres
