@@ -15,11 +15,13 @@
 #include "sql/sql_translation.h"
 
 #include <algorithm>
+#include <exception>
 #include <string_view>
 
 #include "query/evaluator.h"
 #include "query/input_tables.h"
 #include "query/output_order.h"
+#include "query/run_order.h"
 #include "sql/sql_condition.h"
 #include "sql/sql_names.h"
 #include "sql/sql_text.h"
@@ -46,21 +48,28 @@ class StepRecorder final : public QueryObserver {
   std::vector<StepFacts>& _facts;
 };
 
-// Evaluates the query as a run of relquery does and throws what the run
-// throws first: a failure in writing an input table (its output order meets
-// a number beside a text), then the evaluation's, then one in writing the
-// result. Evaluation changes nothing, so checking the input tables before
-// evaluating keeps the run's order of failures.
-std::vector<StepFacts> evaluate(const QueryTree& tree, const std::vector<Table>& tables) {
-  auto checkWritable = [](const Table& table) {
+// Writes nothing, but fails where writing a table fails: when its output
+// order meets a number beside a text.
+class OrderChecker final : public RunWriter {
+ public:
+  void writeInputTable(std::size_t, const Table& table, const Table*) override { check(table); }
+  void writeResult(const Table& result) override { check(result); }
+
+ private:
+  static void check(const Table& table) {
     const std::vector<ColumnKind> kinds = sql::kindsOf(table);
     if (std::find(kinds.begin(), kinds.end(), ColumnKind::MIXED) != kinds.end()) OutputOrder{table};
-  };
-  for (const Table& table : tables) checkWritable(table);
+  }
+};
+
+// Follows a run of relquery over the input and learns what each step holds;
+// throws the failure that ends the run, unchanged.
+std::vector<StepFacts> evaluate(const QueryTree& tree, const std::vector<Table>& tables) {
   std::vector<StepFacts> facts(tree.nodes().size());
   StepRecorder recorder(facts);
-  const TableOperand result = evaluateQuery(tree, tables, &recorder);
-  checkWritable(result.get());
+  OrderChecker checker;
+  const RunEnd end = followRun(tree, tables, checker, &recorder);
+  if (end.failure) std::rethrow_exception(end.failure);
   return facts;
 }
 
