@@ -6,6 +6,8 @@
 #   sql      the query said in SQL; may use the model, the fast paths and
 #            the query language
 #   program  the driver and the platform layer; may use all of the above
+#   compare  a query compared with a reference query, as data; may use all
+#            of the above
 #   explain  relquery-explain, a second program on the same core; may use
 #            everything
 # Run as: cmake -DSOURCE_DIR=<src> -P layers.cmake
@@ -17,8 +19,9 @@ set(allowed_query model fast query)
 set(allowed_files model fast query files)
 set(allowed_sql model fast query sql)
 set(allowed_program model fast query files sql program)
-set(allowed_explain model fast query files sql program explain)
-set(layers model fast query files sql program explain)
+set(allowed_compare model fast query files sql program compare)
+set(allowed_explain model fast query files sql program compare explain)
+set(layers model fast query files sql program compare explain)
 
 set(violations "")
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")

@@ -20,6 +20,8 @@ namespace explain {
 
 namespace {
 
+void explainEvaluation(Explanation& explanation, const std::vector<Table>& tables, std::size_t rows);
+
 // The nodes of `tree`, none evaluated yet, in the same order.
 void addNodes(const QueryTree& tree, Explanation& explanation) {
   explanation.nodes.resize(tree.nodes().size());
@@ -197,6 +199,22 @@ Explanation explainInputFile(const std::filesystem::path& path, std::size_t rows
     explainReading(path, linesRead, std::current_exception(), explanation);
     return explanation;
   }
+  explainEvaluation(explanation, tables, rows);
+  return explanation;
+}
+
+Explanation explainQuery(std::string query, const std::vector<Table>& tables, std::size_t rows) {
+  Explanation explanation;
+  explanation.query = std::move(query);
+  explainEvaluation(explanation, tables, rows);
+  return explanation;
+}
+
+namespace {
+
+// Everything after reading: the query's tree, each node evaluated, and the
+// failure relquery would report, in its order.
+void explainEvaluation(Explanation& explanation, const std::vector<Table>& tables, std::size_t rows) {
   explanation.queryRead = true;
   const QueryTree tree(explanation.query);
   addNodes(tree, explanation);
@@ -230,7 +248,8 @@ Explanation explainInputFile(const std::filesystem::path& path, std::size_t rows
       break;
     }
   }
-  return explanation;
 }
+
+}  // namespace
 
 }  // namespace explain

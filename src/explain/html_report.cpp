@@ -125,6 +125,8 @@ class Page {
 
 }  // namespace
 
+std::string_view htmlPageStyle() { return kPageStyle; }
+
 void writeHtml(const Explanation& explanation, std::size_t rows, std::ostream& os) {
   os << Page(explanation, rows).build();
 }

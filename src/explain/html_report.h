@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <string_view>
 
 #include "explain/explanation.h"
 #include "explain/html_escape.h"
@@ -16,5 +17,9 @@ namespace explain {
 // Writes the page for `explanation`, with at most `rows` rows per node (never
 // more than kHtmlRows), to `os`.
 void writeHtml(const Explanation& explanation, std::size_t rows, std::ostream& os);
+
+// The page's own style (the tree's is htmlTreeStyle), for other pages of
+// relquery-explain that should look the same.
+std::string_view htmlPageStyle();
 
 }  // namespace explain
