@@ -78,6 +78,13 @@ class Recorder final : public QueryObserver {
     failure = thrown;
   }
 
+  // The reason is found now, while the operands live: from them and from
+  // what the operation met.
+  void operationFailed(const QueryNode& queryNode, const std::exception_ptr& thrown,
+                       const FailedOperation& operation) override {
+    operationFailure = nodeFailure(_tree, queryNode, failureOf(thrown), &operation);
+  }
+
   // How input table `index` is written, looked at once.
   const TableView& inputView(std::size_t index) {
     if (!_inputViews[index]) _inputViews[index] = viewTable(_tables[index], _rows);
@@ -86,6 +93,8 @@ class Recorder final : public QueryObserver {
 
   std::optional<QueryNode::Id> failedNode;
   std::exception_ptr failure;
+  // The report of the failing node when its operation failed.
+  std::optional<FailureReport> operationFailure;
   // Set when the result cannot be written.
   std::optional<Clash> rootClash;
 
@@ -176,10 +185,10 @@ void markFailedNode(const QueryTree& tree, const Recorder& recorder, Explanation
 }
 
 // The report of an evaluation that failed with `failure`.
-FailureReport queryFailure(const QueryTree& tree, const Recorder& recorder, const std::exception_ptr& failure,
-                           const std::vector<Table>& tables) {
+FailureReport queryFailure(const QueryTree& tree, const Recorder& recorder, const std::exception_ptr& failure) {
   const ::Failure described = failureOf(failure);
-  if (recorder.failedNode) return nodeFailure(tree, tree.node(*recorder.failedNode), described, tables);
+  if (recorder.operationFailure) return *recorder.operationFailure;
+  if (recorder.failedNode) return nodeFailure(tree, tree.node(*recorder.failedNode), described, nullptr);
   // Only explaining itself can fail outside a node: it ran out of memory.
   FailureReport report;
   report.message = std::string(described.message);
@@ -236,7 +245,7 @@ void explainEvaluation(Explanation& explanation, const std::vector<Table>& table
       }
       break;
     case RunEnd::Step::QUERY:
-      explanation.failure = queryFailure(tree, recorder, end.failure, tables);
+      explanation.failure = queryFailure(tree, recorder, end.failure);
       break;
     case RunEnd::Step::RESULT: {
       if (!writer.clash) std::rethrow_exception(end.failure);

@@ -12,6 +12,7 @@
 
 #include "explain/explanation.h"
 #include "model/dataset.h"
+#include "query/operation_report.h"
 
 namespace explain {
 
@@ -34,6 +35,9 @@ struct TableView {
 
 // Looks at `table` as the writer would, keeping at most `rows` rows.
 TableView viewTable(const Table& table, std::size_t rows);
+
+// A clash that an operation or the output order met, in the words above.
+Clash describeClash(const RowClash& clash);
 
 // One value as the output file writes it: 7 or 'x'.
 std::string writtenValue(const BasicType& value);

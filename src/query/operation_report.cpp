@@ -16,14 +16,18 @@ ReportScope::ReportScope(OperationReport& report) : _outer(activeReport) { activ
 
 ReportScope::~ReportScope() { activeReport = _outer; }
 
-void reportClash(const Schema& columns, const RowList& firstRows, std::size_t firstIndex, const RowList& secondRows,
+RowClash clashOf(const Schema& columns, const RowList& firstRows, std::size_t firstIndex, const RowList& secondRows,
                  std::size_t secondIndex, bool betweenOperands) {
-  OperationReport* report = OperationReport::active();
-  if (report == nullptr) return;
   const auto single = [&](const RowList& rows, std::size_t index) {
     return TableBuilder::share(columns, std::string(), rows.subset({static_cast<std::uint32_t>(index)}));
   };
-  report->clash = RowClash{single(firstRows, firstIndex), single(secondRows, secondIndex),
-                           Row::firstDifference(firstRows[firstIndex], secondRows[secondIndex]).position,
-                           betweenOperands};
+  return RowClash{single(firstRows, firstIndex), single(secondRows, secondIndex),
+                  Row::firstDifference(firstRows[firstIndex], secondRows[secondIndex]).position, betweenOperands};
+}
+
+void reportClash(const Schema& columns, const RowList& firstRows, std::size_t firstIndex, const RowList& secondRows,
+                 std::size_t secondIndex, bool betweenOperands) {
+  if (OperationReport* report = OperationReport::active()) {
+    report->clash = clashOf(columns, firstRows, firstIndex, secondRows, secondIndex, betweenOperands);
+  }
 }

@@ -55,8 +55,12 @@ class ReportScope {
   OperationReport* _outer;
 };
 
-// Fills the active report, if any, with the clash of row `firstIndex` of
-// `firstRows` and row `secondIndex` of `secondRows`, two rows of `columns`
-// that agree up to a column and hold a number and a text there.
+// The clash of row `firstIndex` of `firstRows` and row `secondIndex` of
+// `secondRows`, two rows of `columns` that agree up to a column and hold a
+// number and a text there.
+RowClash clashOf(const Schema& columns, const RowList& firstRows, std::size_t firstIndex, const RowList& secondRows,
+                 std::size_t secondIndex, bool betweenOperands = false);
+
+// Fills the active report, if any, with that clash.
 void reportClash(const Schema& columns, const RowList& firstRows, std::size_t firstIndex, const RowList& secondRows,
                  std::size_t secondIndex, bool betweenOperands = false);

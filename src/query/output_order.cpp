@@ -8,3 +8,12 @@ OutputOrder::OutputOrder(const Table& table) : _positions(sortRowPositions(table
   const RowList& rows = table.rows();
   if (kinds::mayMeetNumberAndText(rows) && kinds::firstClash(rows, _positions) != 0) throw Schema::SCHEMA_ERROR;
 }
+
+OutputOrder::OutputOrder(const Table& table, std::optional<RowClash>& clash)
+    : _positions(sortRowPositions(table.rows())) {
+  const RowList& rows = table.rows();
+  if (!kinds::mayMeetNumberAndText(rows)) return;
+  if (const std::size_t place = kinds::firstClash(rows, _positions); place != 0) {
+    clash = clashOf(table.getSchema(), rows, _positions[place - 1], rows, _positions[place]);
+  }
+}
