@@ -38,7 +38,12 @@ void addNodes(const QueryTree& tree, Explanation& explanation) {
 class Recorder final : public QueryObserver {
  public:
   Recorder(Explanation& explanation, const QueryTree& tree, const std::vector<Table>& tables, std::size_t rows)
-      : _explanation(explanation), _tree(tree), _tables(tables), _rows(rows), _inputViews(tables.size()) {}
+      : _explanation(explanation),
+        _tree(tree),
+        _tables(tables),
+        _rows(rows),
+        _inputViews(tables.size()),
+        _viewed(tree.nodes().size()) {}
 
   void nodeEvaluated(const QueryNode& queryNode, const Table& result) override {
     Node& node = _explanation.nodes[queryNode.id];
@@ -49,12 +54,13 @@ class Recorder final : public QueryObserver {
     // preview needs room the result did not); the node then fails with it.
     const TableView* viewed = nullptr;
     try {
-      viewed = input ? &inputView(*input) : &made.emplace(viewTable(result, _rows));
+      viewed = input ? &inputView(*input) : &made.emplace(viewOf(queryNode, result));
     } catch (...) {
       nodeFailed(queryNode, std::current_exception());
       throw;
     }
     const TableView& view = *viewed;
+    _viewed[queryNode.id] = {view.clash.has_value(), view.everyRowDistinct};
     node.state = Node::State::EVALUATED;
     node.result = view.preview;
     if (queryNode.form == QueryForm::TABLE_NAME && !input) {
@@ -99,6 +105,34 @@ class Recorder final : public QueryObserver {
   std::optional<Clash> rootClash;
 
  private:
+  // What the view of an evaluated node found, for the views of its parent.
+  struct Viewed {
+    bool clash = false;
+    bool everyRowDistinct = false;
+  };
+
+  // The view of `result`, the table of `queryNode`, taking what the views of
+  // its table arguments found where that tells enough: the rows of a product
+  // pair theirs, and a selection or a renaming of distinct rows has distinct
+  // rows.
+  TableView viewOf(const QueryNode& queryNode, const Table& result) const {
+    const auto viewed = [&](int child) { return _viewed[queryNode.children[child]]; };
+    if (queryNode.form == QueryForm::PRODUCT && !viewed(0).clash && !viewed(1).clash) {
+      const auto argument = [&](int child) {
+        TableView view;
+        view.preview = _explanation.nodes[queryNode.children[child]].result;
+        view.everyRowDistinct = viewed(child).everyRowDistinct;
+        return view;
+      };
+      return productView(argument(0), argument(1), result, _rows);
+    }
+    std::optional<std::size_t> distinctRows;
+    if ((queryNode.form == QueryForm::SELECT || queryNode.form == QueryForm::RENAME) && viewed(0).everyRowDistinct) {
+      distinctRows = result.getRowCount();
+    }
+    return viewTable(result, _rows, distinctRows);
+  }
+
   // Names in a select's condition or a project's column list that are no
   // column of the operand. A select's result has its operand's columns; a
   // project's operand is kept aside until the project is evaluated.
@@ -131,6 +165,7 @@ class Recorder final : public QueryObserver {
   const std::vector<Table>& _tables;
   std::size_t _rows;
   std::vector<std::optional<TableView>> _inputViews;
+  std::vector<Viewed> _viewed;
   std::unordered_map<QueryNode::Id, Schema> _projectOperands;
 };
 

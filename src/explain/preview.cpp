@@ -1,6 +1,7 @@
 #include "explain/preview.h"
 
 #include "files/iohandler.h"
+#include "model/kinds.h"
 #include "query/output_order.h"
 
 namespace explain {
@@ -25,7 +26,14 @@ Clash describeClash(const RowClash& clash) {
   return described;
 }
 
-TableView viewTable(const Table& table, std::size_t rows) {
+namespace {
+
+// Picking rows out costs time that grows with their number; past this many
+// a sort is cheaper.
+constexpr std::size_t kMostRowsPicked = 64;
+
+// The view of a table in its whole output order.
+TableView sortedView(const Table& table, std::size_t rows) {
   const RowList& tableRows = table.rows();
   // Where the writer would fail, the order still stands, with the rows it
   // trips over side by side; the preview takes it.
@@ -38,8 +46,60 @@ TableView viewTable(const Table& table, std::size_t rows) {
     if (preview->rowCount++ < rows) preview->rows.push_back(IOHandler::rowLine(tableRows[order[place]]));
   }
   TableView view;
+  view.everyRowDistinct = preview->rowCount == tableRows.size();
   view.preview = std::move(preview);
   if (clash) view.clash = describeClash(*clash);
+  return view;
+}
+
+// Two row lines joined into the line of their product's row.
+std::string joinedLine(const std::string& left, const std::string& right) {
+  // Only a row without columns has an empty line.
+  if (left.empty() || right.empty()) return left + right;
+  std::string line = left;
+  line += ',';
+  line += right;
+  return line;
+}
+
+}  // namespace
+
+TableView viewTable(const Table& table, std::size_t rows, std::optional<std::size_t> distinctRows) {
+  const RowList& tableRows = table.rows();
+  if (!distinctRows && tableRows.knownDistinct()) distinctRows = tableRows.size();
+  // Counting the distinct rows costs about what sorting them does, so they
+  // are picked out only when their number is known.
+  if (!distinctRows || rows > kMostRowsPicked || kinds::mayMeetNumberAndText(tableRows)) {
+    return sortedView(table, rows);
+  }
+  // No two rows can meet a number beside a text, so the writer cannot fail.
+  auto preview = std::make_shared<Preview>();
+  preview->header = IOHandler::headerLine(table);
+  preview->rowCount = *distinctRows;
+  for (const std::uint32_t index : firstRowsInOutputOrder(tableRows, rows)) {
+    preview->rows.push_back(IOHandler::rowLine(tableRows[index]));
+  }
+  TableView view;
+  view.everyRowDistinct = preview->rowCount == tableRows.size();
+  view.preview = std::move(preview);
+  return view;
+}
+
+TableView productView(const TableView& left, const TableView& right, const Table& product, std::size_t rows) {
+  auto preview = std::make_shared<Preview>();
+  preview->header = IOHandler::headerLine(product);
+  preview->rowCount = left.preview->rowCount * right.preview->rowCount;
+  // The first rows pair the first left row with every right row, then the
+  // next: the views hold enough of each.
+  for (const std::string& leftLine : left.preview->rows) {
+    for (const std::string& rightLine : right.preview->rows) {
+      if (preview->rows.size() == rows) break;
+      preview->rows.push_back(joinedLine(leftLine, rightLine));
+    }
+  }
+  TableView view;
+  view.everyRowDistinct = preview->rowCount == product.getRowCount();
+  view.preview = std::move(preview);
   return view;
 }
 

@@ -49,6 +49,13 @@ class OutputOrder {
   SortedPositions _positions;
 };
 
+// The indexes of the first `count` distinct rows of `rows` in output order,
+// in that order (of equal rows, any one), found without sorting them all: in
+// time linear in the rows for a few of them. For rows that cannot meet a
+// number beside a text (kinds::mayMeetNumberAndText), the one way the output
+// order can fail.
+std::vector<std::uint32_t> firstRowsInOutputOrder(const RowList& rows, std::size_t count);
+
 template <typename Visit>
 void OutputOrder::forEachDistinctRow(const RowList& rows, Visit&& visit) const {
   // Rows come in sorted order, scattered in memory: fetch the start of each
