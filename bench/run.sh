@@ -133,9 +133,12 @@ trap 'rm -rf "$scratch"' EXIT
 measure() {
   local name=$1; shift
   local start end code=0
+  # The shell's own timing gives processor time to the millisecond (GNU
+  # time's to the hundredth of a second), the run's and its waiters' alike.
+  local TIMEFORMAT='%3U %3S'
   start=$EPOCHREALTIME
-  timeout "$timeout_seconds" /usr/bin/time -f '%M %U %S' -o "$scratch/rss" "$@" \
-    </dev/null >/dev/null 2>"$scratch/stderr" || code=$?
+  { time timeout "$timeout_seconds" /usr/bin/time -f %M -o "$scratch/rss" "$@" \
+      </dev/null >/dev/null 2>"$scratch/stderr" || code=$?; } 2>"$scratch/processor"
   end=$EPOCHREALTIME
   if ((code == 124)); then
     status[$name]="timeout >${timeout_seconds}s"; return 1
@@ -143,10 +146,10 @@ measure() {
     status[$name]="exit $code: $(grep -v '^Command exited' "$scratch/stderr" | head -1)"; return 1
   fi
   times[$name]+="$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }') "
-  local peak user system
-  read -r peak user system < <(tail -1 "$scratch/rss")
-  rss[$name]+="$peak "
-  cpu[$name]+="$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }') "
+  local user system
+  read -r user system < <(tail -1 "$scratch/processor")
+  rss[$name]+="$(tail -1 "$scratch/rss") "
+  cpu[$name]+="$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.3f", u + s }') "
 }
 
 # The sqlite3 shell reads its script on standard input.
