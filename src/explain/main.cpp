@@ -105,13 +105,18 @@ int writeSql(const Arguments& arguments) {
     return explainInstead(arguments);
   }
   const QueryTree tree(query);
-  const SqlTranslation translation = translateToSql(tree, tables, SqlOptions{arguments.sqlQueryOnly});
+  SqlTranslation translation;
+  try {
+    translation = translateToSql(tree, tables, SqlOptions{arguments.sqlQueryOnly});
+  } catch (...) {
+    // relquery itself fails on this input: the explainer says where and why.
+    return explainInstead(arguments);
+  }
   if (translation.translated()) {
     std::cout << translation.script;
     std::cout.flush();
     return std::cout ? 0 : 1;
   }
-  if (translation.failure) return explainInstead(arguments);
   const Span span = tree.node(translation.node).text;
   const explain::Window window = explain::windowAround(query, span);
   std::cerr << "No SQL: SQL cannot say what this query does.\n"
