@@ -37,7 +37,7 @@ class ComparisonPage {
     _out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
     _out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n";
     _out += "<title>relquery-explain --against: ";
-    appendEscaped(_out, shortenText(_report.query));
+    appendEscapedPlain(_out, shortenText(_report.query));
     _out += "</title>\n<style>";
     _out += htmlPageStyle();
     _out += htmlTreeStyle();

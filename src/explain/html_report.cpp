@@ -44,7 +44,7 @@ class Page {
   std::string build() {
     _out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
     _out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n<title>relquery-explain: ";
-    appendEscaped(_out, shortenText(_explanation.query));
+    appendEscapedPlain(_out, shortenText(_explanation.query));
     _out += "</title>\n<style>";
     _out += kPageStyle;
     _out += htmlTreeStyle();
