@@ -132,7 +132,12 @@ class ComparisonPage {
       HtmlTreeOptions options;
       options.rows = _rows;
       options.idPrefix = std::string(ids);
-      options.markRow = [&](std::size_t node, std::string_view row) { return node == 0 && marked.count(row) != 0; };
+      // The tree shows rows with long texts shortened.
+      std::unordered_set<std::string> markedAsShown;
+      for (std::string_view row : marked) markedAsShown.insert(shownRowLine(row));
+      options.markRow = [&](std::size_t node, std::string_view row) {
+        return node == 0 && markedAsShown.count(std::string(row)) != 0;
+      };
       appendHtmlTree(_out, *tree, options);
     }
     _out += "</section>\n";

@@ -64,7 +64,7 @@ class Page {
   void writeVerdict() {
     if (_explanation.queryRead) {
       _out += "<div class=\"query\">Query: <code>";
-      appendEscaped(_out, _explanation.query);
+      appendEscaped(_out, shortenLongText(_explanation.query, kPageQueryWidth));
       _out += "</code></div>\n";
     }
     if (_explanation.failure) {
