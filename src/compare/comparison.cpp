@@ -114,11 +114,9 @@ Found findCounterexample(Side& query, Side& reference, const std::vector<Table>&
                    [](const RowSubset& left, const RowSubset& right) { return left.size() < right.size(); });
   RowSubset universe = *best;
   for (const RowSubset& start : worked) {
-    RowSubset wider = normalized([&] {
-      RowSubset both = universe;
-      both.insert(both.end(), start.begin(), start.end());
-      return both;
-    }());
+    RowSubset wider = universe;
+    wider.insert(wider.end(), start.begin(), start.end());
+    wider = normalized(std::move(wider));
     if (wider.size() > limits.searchRows) break;
     universe = std::move(wider);
   }

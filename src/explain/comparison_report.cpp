@@ -31,6 +31,7 @@ std::string sizeText(const compare::Comparison& comparison) {
 // beyond what dropping one row at a time does.
 std::string searchText(const compare::Counterexample& counterexample) {
   const std::size_t rows = counterexample.rows.size();
+  if (rows == 1) return " Without rows they agree, so no set is smaller.";
   if (counterexample.smallestSearched && counterexample.searchedRows > rows) {
     return " No smaller set of rows differs among the " + std::to_string(counterexample.searchedRows) +
            " input rows the search looked at.";

@@ -20,7 +20,10 @@ file's line) give different results on it, and the same once any one row
 line is dropped.
 
   run_compare_case.py --explain BIN --relquery BIN --case DIR --work DIR
-                      [--emulator CMD]
+                      [--emulator CMD] [--explain-under CMD]
+
+--explain-under runs relquery-explain alone under a command (valgrind, say),
+given as a CMake list like --emulator.
 Standard library only.
 """
 
@@ -98,6 +101,7 @@ def main():
     for option in ("--explain", "--relquery", "--case", "--work"):
         parser.add_argument(option, required=True)
     parser.add_argument("--emulator", default="")
+    parser.add_argument("--explain-under", default="")
     options = parser.parse_args()
     # A CMake list: the command that runs a cross-built program, and its arguments.
     emulator = [word for word in options.emulator.split(";") if word]
@@ -110,7 +114,8 @@ def main():
     places = {"@INPUT": "input.txt", "@REFERENCE": "reference.txt", "@QUERIES": "queries.txt",
               "@CX": "counterexample.txt", "@HTML": "page.html", "@DIR": "batch"}
     arguments = [places.get(line, line) for line in read(os.path.join(case, "args")).split("\n") if line]
-    run = subprocess.run(emulator + [os.path.abspath(options.explain)] + arguments, cwd=work,
+    under = [word for word in options.explain_under.split(";") if word]
+    run = subprocess.run(under + emulator + [os.path.abspath(options.explain)] + arguments, cwd=work,
                          capture_output=True, stdin=subprocess.DEVNULL)
     expected_status = int(read(os.path.join(case, "status"))) if os.path.exists(os.path.join(case, "status")) else 0
     stdout, stderr = run.stdout.decode("utf-8"), run.stderr.decode("utf-8")
