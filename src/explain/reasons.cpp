@@ -1,3 +1,6 @@
+// The reasons of failures, read from what the run met: the failing node's
+// operands, the operation's report of the row and values, the rows the
+// output order could not put in order. Nothing here evaluates again.
 #include "explain/reasons.h"
 
 #include <algorithm>
