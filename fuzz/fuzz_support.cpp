@@ -1,3 +1,5 @@
+// relquery's run as the fuzz targets' second opinion, the work bound, the
+// scratch file and the report of a finding.
 #include "fuzz/fuzz_support.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// A strict reading of relquery-explain's HTML page, tag by tag.
 #include "fuzz/page_check.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A reading of the node lines of relquery-explain's text report.
 #include "fuzz/report_check.h"
 
 #include <optional>
