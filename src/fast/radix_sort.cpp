@@ -568,9 +568,9 @@ class Sorter {
 
 }  // namespace
 
-SortedPositions sortRowPositions(const RowList& rows) {
+SortedRowIndexes sortRowIndexes(const RowList& rows) {
   auto entries = std::make_unique_for_overwrite<SortEntry[]>(rows.size());
   for (std::size_t index = 0; index < rows.size(); ++index) entries[index] = index;
   Sorter(rows, entries.get(), rows.size()).sort();
-  return SortedPositions(std::move(entries), rows.size());
+  return SortedRowIndexes(std::move(entries), rows.size());
 }
