@@ -117,14 +117,25 @@ class Page {
     _out += "</style>\n</head>\n<body>\n<header>\n<h1>relquery-explain</h1>\n";
     writeVerdict();
     _out += "</header>\n";
-    if (_explanation.failure) writeFailure(*_explanation.failure);
-    if (_explanation.queryRead && !_explanation.nodes.empty()) writeTree();
+    writeDrawing();
     _out += "<footer>Each box is one step of the query, innermost steps at the bottom. Rows are shown distinct "
             "and in output order.</footer>\n</body>\n</html>\n";
     return std::move(_out);
   }
 
+  std::string buildFragment() {
+    writeVerdict();
+    writeDrawing();
+    return std::move(_out);
+  }
+
  private:
+  // The failure, when there is one, then the tree.
+  void writeDrawing() {
+    if (_explanation.failure) writeFailure(*_explanation.failure);
+    if (_explanation.queryRead && !_explanation.nodes.empty()) writeTree();
+  }
+
   void writeVerdict() {
     if (_explanation.queryRead) {
       const Window window = windowAround(_explanation.query, Span{0, 0});
@@ -322,5 +333,11 @@ void appendEscaped(std::string& out, std::string_view bytes) {
 void writeHtml(const Explanation& explanation, std::size_t rows, std::ostream& os) {
   os << Page(explanation, rows).build();
 }
+
+std::string htmlFragment(const Explanation& explanation, std::size_t rows) {
+  return Page(explanation, rows).buildFragment();
+}
+
+std::string_view htmlStyle() { return kStyle; }
 
 }  // namespace explain

@@ -24,6 +24,14 @@ constexpr std::size_t kHtmlLevels = 30;
 // more than kHtmlRows), to `os`.
 void writeHtml(const Explanation& explanation, std::size_t rows, std::ostream& os);
 
+// The drawing alone, for a page of another's making: the query and its
+// verdict, the failure with its reason and marks, and the tree, as writeHtml
+// draws them, in elements styled by htmlStyle(). Every text of the input in
+// it is escaped.
+std::string htmlFragment(const Explanation& explanation, std::size_t rows);
+// The style sheet of writeHtml's page, which the fragment needs.
+std::string_view htmlStyle();
+
 // Appends `bytes` to `out` as HTML text: markup characters escaped, and every
 // byte that is not part of valid UTF-8 text (or is a control character other
 // than a tab) shown as \xNN in a span of class "byte". The result is

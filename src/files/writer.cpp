@@ -9,6 +9,7 @@
 
 #include "files/iohandler.h"
 #include "model/table_builder.h"
+#include "model/uninitialized.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr std::size_t kBlockSize = 1 << 20;
 class BlockWriter {
  public:
   explicit BlockWriter(std::ostream& os)
-      : _os(os), _block(std::make_unique_for_overwrite<char[]>(kBlockSize)), _size(kBlockSize) {
+      : _os(os), _block(makeUninitialized<char>(kBlockSize)), _size(kBlockSize) {
     _cursor = _block.get();
     _limit = _cursor + _size;
   }
@@ -30,7 +31,7 @@ class BlockWriter {
     if (static_cast<std::size_t>(_limit - _cursor) < bytes) {
       flush();
       if (bytes > _size) {
-        _block = std::make_unique_for_overwrite<char[]>(bytes);
+        _block = makeUninitialized<char>(bytes);
         _size = bytes;
         _cursor = _block.get();
         _limit = _cursor + _size;
