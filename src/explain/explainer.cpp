@@ -2,9 +2,12 @@
 
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
+#include "explain/column_names.h"
 #include "explain/preview.h"
 #include "explain/reasons.h"
 #include "files/iohandler.h"
@@ -52,15 +55,18 @@ class Recorder final : public QueryObserver {
     node.state = Node::State::EVALUATED;
     node.result = view.preview;
     if (queryNode.form == QueryForm::TABLE_NAME && !input) {
-      node.note = "no input table is called `" + std::string(_tree.textOf(queryNode.text)) + "`; an empty " +
-                  std::string(Table::kFallbackHeader) + " stands in";
+      const std::string_view name = _tree.textOf(queryNode.text);
+      node.notes.push_back((name.empty() ? std::string("no input table has an empty name")
+                                         : "no input table is called `" + std::string(name) + "`") +
+                           "; an empty " + std::string(Table::kFallbackHeader) + " stands in");
     }
+    noteStrayNames(queryNode, result, node.notes);
     if (!view.clash) return;
     if (queryNode.id == _tree.root().id && !input) {
       rootClash = view.clash;
     } else {
-      node.note = "a number and a text meet in column " + view.clash->column +
-                  ", so these rows have no order; they are shown with numbers first";
+      node.notes.push_back("a number and a text meet in column " + view.clash->column +
+                           ", so these rows have no order; they are shown with numbers first");
     }
   }
 
@@ -81,6 +87,25 @@ class Recorder final : public QueryObserver {
   std::optional<Clash> rootClash;
 
  private:
+  // Names in a select's condition or a project's column list that are no
+  // column of the operand. A select's result has its operand's columns; a
+  // project's operand is kept aside until the project is evaluated.
+  void noteStrayNames(const QueryNode& queryNode, const Table& result, std::vector<std::string>& notes) {
+    if (queryNode.parent != QueryNode::kNone && _tree.node(queryNode.parent).form == QueryForm::PROJECT) {
+      _projectOperands.insert_or_assign(queryNode.parent, result.getSchema());
+    }
+    if (queryNode.form != QueryForm::SELECT && queryNode.form != QueryForm::PROJECT) return;
+    const std::string_view operand = _tree.textOf(_tree.node(queryNode.children[0]).text);
+    std::vector<std::string> found;
+    if (queryNode.form == QueryForm::SELECT) {
+      found = conditionNotes(_tree.textOf(queryNode.condition()), result.getSchema(), operand);
+    } else if (const auto kept = _projectOperands.find(queryNode.id); kept != _projectOperands.end()) {
+      found = columnListNotes(_tree.textOf(queryNode.columnList()), kept->second, operand);
+      _projectOperands.erase(kept);
+    }
+    notes.insert(notes.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+  }
+
   std::optional<std::size_t> inputIndex(const Table& table) const {
     if (_tables.empty()) return std::nullopt;
     const std::less<const Table*> before;
@@ -94,6 +119,7 @@ class Recorder final : public QueryObserver {
   const std::vector<Table>& _tables;
   std::size_t _rows;
   std::vector<std::optional<TableView>> _inputViews;
+  std::unordered_map<QueryNode::Id, Schema> _projectOperands;
 };
 
 }  // namespace
@@ -131,6 +157,11 @@ Explanation explainInputFile(const std::filesystem::path& path, std::size_t rows
     Node& node = explanation.nodes[*recorder.failedNode];
     node.state = Node::State::FAILED;
     node.message = std::string(failureOf(recorder.failure).message);
+    // Evaluation passed through every form above the failing node on its way
+    // down, and never came back up to apply them.
+    for (QueryNode::Id id = tree.node(*recorder.failedNode).parent; id != QueryNode::kNone; id = tree.node(id).parent) {
+      explanation.nodes[id].state = Node::State::STOPPED;
+    }
   }
 
   // relquery writes every input table before the result, whether the query

@@ -25,7 +25,9 @@ struct Preview {
 
 // One node of the query tree: a keyword form or a table name.
 struct Node {
-  enum class State { NOT_EVALUATED, EVALUATED, FAILED };
+  // NOT_EVALUATED: never reached. STOPPED: reached, but one of its operands
+  // failed, so it was never applied.
+  enum class State { NOT_EVALUATED, EVALUATED, FAILED, STOPPED };
 
   std::string form;                   // the keyword; empty for a table name
   Span span;                          // the node's text in the query
@@ -33,7 +35,9 @@ struct Node {
   State state = State::NOT_EVALUATED;
   // The result of an EVALUATED node; shared by the nodes that name one table.
   std::shared_ptr<const Preview> result;
-  std::string note;                   // a remark, such as a name that is no table
+  // Remarks on an EVALUATED node, such as a name that is no table or no
+  // column, one sentence each.
+  std::vector<std::string> notes;
   std::string message;                // the failure message of a FAILED node
 };
 

@@ -68,7 +68,7 @@ mark { background: #ffcdd2; color: inherit; }
 .tree ul ul::before { content: ""; position: absolute; top: 0; left: 50%; height: 20px; border-left: 2px solid #8a94a6; }
 .node { border: 2px solid #4a78b5; background: #e3eefc; border-radius: 6px; padding: .45em .7em; min-width: 9em; max-width: 34em; text-align: left; }
 .node .form { font-weight: bold; text-transform: uppercase; font-size: .8em; letter-spacing: .05em; color: #1f5a96; }
-.node .text { display: block; overflow-wrap: anywhere; margin: .15em 0; }
+.node .text { display: block; white-space: pre-wrap; overflow-wrap: anywhere; margin: .15em 0; }
 .node .header { font-family: ui-monospace, monospace; font-size: 12px; overflow-wrap: anywhere; }
 .node .count { font-size: .85em; color: #444; }
 .node .note { font-size: .85em; margin: .3em 0 0; color: #6d4c00; }
@@ -81,6 +81,8 @@ mark { background: #ffcdd2; color: inherit; }
 .node.failed .reason { font-size: .85em; margin: .3em 0 0; }
 .node.unevaluated { border-color: #a6a6a6; background: #efefef; color: #777; }
 .node.unevaluated .form { color: #777; }
+.node.stopped { border-color: #c9a0a0; background: #f7efee; color: #5d4a4a; }
+.node.stopped .form { color: #8a5a5a; }
 .node.more { border-style: dashed; border-color: #a6a6a6; background: #fafafa; color: #555; font-style: italic; }
 footer { margin-top: 1.5em; font-size: .8em; color: #666; }
 @media print {
@@ -198,6 +200,7 @@ class Page {
     const Node& node = _explanation.nodes[index];
     const char* state = node.state == Node::State::EVALUATED ? "evaluated"
                         : node.state == Node::State::FAILED  ? "failed"
+                        : node.state == Node::State::STOPPED ? "stopped"
                                                              : "unevaluated";
     _out += "<div class=\"node ";
     _out += state;
@@ -208,6 +211,8 @@ class Page {
     _out += "</code>\n";
     if (node.state == Node::State::NOT_EVALUATED) {
       _out += "<div class=\"status\">not evaluated</div>\n";
+    } else if (node.state == Node::State::STOPPED) {
+      _out += "<div class=\"status\">stopped: an operand failed</div>\n";
     } else if (node.state == Node::State::FAILED) {
       _out += "<div class=\"status\">FAILED: ";
       appendEscaped(_out, node.message);
@@ -225,9 +230,9 @@ class Page {
       _out += "</div>\n<div class=\"count\">";
       _out += rowCountText(node.result->rowCount);
       _out += "</div>\n";
-      if (!node.note.empty()) {
+      for (const std::string& note : node.notes) {
         _out += "<p class=\"note\">";
-        appendEscaped(_out, node.note);
+        appendEscaped(_out, note);
         _out += "</p>\n";
       }
       writeRows(*node.result);

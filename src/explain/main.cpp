@@ -1,6 +1,7 @@
 // relquery-explain [--rows N|all] [--html FILE] inputFile: shows every step
 // of the query of an input file, and why it failed if it does.
 // relquery-explain --sql [--sql-query-only] inputFile: says the query in SQL.
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,12 @@ struct Arguments {
 constexpr const char* kUsage =
     "Usage: relquery-explain [--rows N|all] [--html FILE] inputFile\n"
     "       relquery-explain --sql [--sql-query-only] inputFile";
+
+// Whether --help stands anywhere among the words: it wins over everything
+// else, even over words that are no use.
+bool asksForHelp(const std::vector<std::filesystem::path>& words) {
+  return std::find(words.begin(), words.end(), std::filesystem::path("--help")) != words.end();
+}
 
 // Options in any order and the input path, each once; false for anything else.
 bool parseArguments(const std::vector<std::filesystem::path>& words, Arguments& arguments) {
@@ -74,10 +81,17 @@ bool parseArguments(const std::vector<std::filesystem::path>& words, Arguments& 
 
 int main(int argc, char* argv[]) {
   useBinaryConsoleOutput();
-  Arguments arguments;
-  if (!parseArguments(commandLineArguments(argc, argv), arguments)) {
+  const std::vector<std::filesystem::path> words = commandLineArguments(argc, argv);
+  if (asksForHelp(words)) {
     std::cout << kUsage << std::endl;
     return 0;
+  }
+  // A bad use fails as other command line tools do, so that a script can
+  // tell a typo from success.
+  Arguments arguments;
+  if (!parseArguments(words, arguments)) {
+    std::cerr << kUsage << std::endl;
+    return 2;
   }
   try {
     if (arguments.sql) {

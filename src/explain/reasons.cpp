@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "explain/column_names.h"
 #include "explain/layout.h"
 #include "files/iohandler.h"
 #include "model/helper.h"
@@ -17,7 +18,13 @@ namespace explain {
 namespace {
 
 // A piece of the query or of the input in backquotes, shortened when long.
-std::string quoted(std::string_view text) { return "`" + shortenText(text) + "`"; }
+std::string quoted(std::string_view text) {
+  // Built piece by piece: g++ 12 warns falsely on "`" + a temporary string.
+  std::string result(1, '`');
+  result += shortenText(text);
+  result += '`';
+  return result;
+}
 
 std::string plural(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -84,7 +91,86 @@ TableOperand evaluateOperand(const QueryTree& tree, const QueryNode& node, int w
 }
 
 std::string operandText(const QueryTree& tree, const QueryNode& node, int which) {
-  return quoted(tree.textOf(tree.node(node.children[which]).text));
+  const std::string_view text = tree.textOf(tree.node(node.children[which]).text);
+  return text.empty() ? "(an empty name)" : quoted(text);
+}
+
+// A character as a sentence names it: "a blank", "a tab" or `x`.
+std::string characterName(std::string_view character) {
+  if (character == " ") return "a blank";
+  if (character == "\t") return "a tab";
+  return quoted(character);
+}
+
+// A keyword form's parenthesis is whatever character stands in its place:
+// the one after the keyword opens, the last one closes.
+bool opensWithOther(const QueryTree& tree, const QueryNode& node) {
+  const std::string_view text = tree.textOf(node.text);
+  const std::size_t after = keywordOf(node.keyword).size();
+  return text.size() > after && text[after] != '(';
+}
+
+bool closesWithOther(const QueryTree& tree, const QueryNode& node) {
+  const std::string_view text = tree.textOf(node.text);
+  return text.size() > keywordOf(node.keyword).size() + 1 && text.back() != ')';
+}
+
+std::string openingSlip(const QueryTree& tree, const QueryNode& node) {
+  const std::string_view text = tree.textOf(node.text);
+  return "The character after the keyword, " + characterName(text.substr(keywordOf(node.keyword).size(), 1)) +
+         ", is taken for its opening parenthesis";
+}
+
+std::string closingSlip(const QueryTree& tree, const QueryNode& node) {
+  return "The last character, " + characterName(tree.textOf(node.text).substr(node.text.size() - 1)) +
+         ", is taken for its closing parenthesis";
+}
+
+bool takesTwoTables(QueryForm form) {
+  return form == QueryForm::UNION || form == QueryForm::MINUS || form == QueryForm::PRODUCT;
+}
+
+// What the second argument of a keyword form is.
+std::string secondArgumentName(QueryForm form) {
+  switch (form) {
+    case QueryForm::PROJECT: return "the column list";
+    case QueryForm::RENAME: return "the new name and columns";
+    case QueryForm::SELECT: return "the condition";
+    default: return "the right operand";
+  }
+}
+
+// Where a character other than a parenthesis stands in a parenthesis's
+// place and so decides the failure of `failing`: in the failing form itself,
+// or at the end of a form whose last argument the failing one is, which then
+// takes the `)` meant to close that form.
+std::vector<std::string> parenthesisSlips(const QueryTree& tree, const QueryNode& failing) {
+  std::vector<std::string> lines;
+  if (failing.form != QueryForm::MALFORMED && failing.isKeywordForm()) {
+    if (opensWithOther(tree, failing)) {
+      const std::string_view first = tree.textOf(failing.firstArgument());
+      lines.push_back(openingSlip(tree, failing) + ", so " +
+                      (takesTwoTables(failing.form) ? "the left operand" : "the operand") + " is " +
+                      (first.empty() ? "empty" : quoted(first)) + ".");
+    }
+    if (closesWithOther(tree, failing)) {
+      const std::string_view second = tree.textOf(failing.secondArgument());
+      lines.push_back(closingSlip(tree, failing) + ", so " + secondArgumentName(failing.form) + " is " +
+                      (second.empty() ? "empty" : quoted(second)) + ".");
+    }
+  }
+  for (QueryNode::Id id = failing.parent; id != QueryNode::kNone; id = tree.node(id).parent) {
+    const QueryNode& form = tree.node(id);
+    const std::string_view text = tree.textOf(form.text);
+    if (form.form == QueryForm::MALFORMED || form.arguments().end != failing.text.end ||
+        !closesWithOther(tree, form) || text[text.size() - 2] != ')') {
+      continue;
+    }
+    lines.push_back("The last character of " + quoted(text) + ", " + characterName(text.substr(text.size() - 1)) +
+                    ", is taken for its closing parenthesis, so the `)` before it ends " +
+                    quoted(tree.textOf(failing.text)) + ".");
+  }
+  return lines;
 }
 
 void explainMalformed(const QueryTree& tree, const QueryNode& node, FailureReport& report) {
@@ -100,15 +186,8 @@ void explainMalformed(const QueryTree& tree, const QueryNode& node, FailureRepor
       const std::string rule = keyword + " needs two arguments cut apart by a comma outside parentheses and quotes";
       report.reason.push_back(arguments.empty() ? rule + ", and its argument text is empty."
                                                 : rule + ", and its arguments " + quoted(arguments) + " hold none.");
-      const std::size_t after = keyword.size();
-      if (text[after] != '(') {
-        report.reason.push_back("The character after the keyword, " + quoted(text.substr(after, 1)) +
-                                ", is taken for its opening parenthesis.");
-      }
-      if (text.size() > after + 1 && text.back() != ')') {
-        report.reason.push_back("The last character, " + quoted(text.substr(text.size() - 1)) +
-                                ", is taken for its closing parenthesis.");
-      }
+      if (opensWithOther(tree, node)) report.reason.push_back(openingSlip(tree, node) + ".");
+      if (closesWithOther(tree, node)) report.reason.push_back(closingSlip(tree, node) + ".");
       report.reason.push_back(usage(node.keyword));
       return;
     }
@@ -186,6 +265,14 @@ void explainProject(const QueryTree& tree, const QueryNode& node, const std::vec
     report.reason.push_back(Helper::trim(list).empty()
                                 ? "The column list is empty, so it names no column of " + operandLine + "."
                                 : "The column list " + quoted(list) + " names no column of " + operandLine + ".");
+    std::vector<std::string> named;
+    for (const std::string& entry : Helper::split(list, ',')) {
+      if (std::find(named.begin(), named.end(), entry) != named.end()) continue;
+      named.push_back(entry);
+      if (const std::optional<std::string> closest = closestColumn(schema, entry)) {
+        report.reason.push_back("The closest column name to " + quoted(std::string_view(entry)) + " is " + *closest + ".");
+      }
+    }
     return;
   }
   const std::vector<std::string> entries = Helper::split(list, ',');
@@ -216,7 +303,10 @@ void explainRename(const QueryTree& tree, const QueryNode& node, const std::vect
   report.part = node.columnList();
   report.partLabel = "the new names";
   report.reason.push_back("rename needs one new name for each column of its operand, the names cut at every comma.");
-  report.reason.push_back("The list " + quoted(list) + " gives " + plural(names, "name", "names") + ", and the operand " +
+  report.reason.push_back((Helper::trim(list).empty() && names == 1 ? std::string("The list is empty, which gives 1 name")
+                                                                     : "The list " + quoted(list) + " gives " +
+                                                                           plural(names, "name", "names")) +
+                          ", and the operand " +
                           operandText(tree, node, 0) + ", " + headerOf(operand.get()) + ", has " +
                           plural(operand.get().getColCount(), "column", "columns") + ".");
 }
@@ -316,9 +406,18 @@ void explainSelect(const QueryTree& tree, const QueryNode& node, const std::vect
       report.reason.push_back("The operand " + quoted(Helper::trim(part)) + " has a quote at one end only.");
       break;
     case Expression::Fault::OPERAND_AS_CONDITION:
-      report.reason.push_back(quoted(Helper::trim(part)) +
-                              " is an operand (a column name or a literal) where a condition is expected: NOT, AND, "
-                              "OR and select itself take conditions.");
+      if (!Helper::trim(part).empty()) {
+        report.reason.push_back(quoted(Helper::trim(part)) +
+                                " is an operand (a column name or a literal) where a condition is expected: NOT, "
+                                "AND, OR and select itself take conditions.");
+      } else if (part.size() == condition.size()) {
+        report.reason.push_back(std::string(part.empty() ? "The condition is empty" : "The condition holds only blanks") +
+                                ", and select needs one, such as EQ(name,'value').");
+      } else {
+        report.reason.push_back(std::string(part.empty() ? "An empty part" : "A part of blanks only") +
+                                " stands where a condition is expected: NOT, AND, OR and select itself take "
+                                "conditions.");
+      }
       break;
     case Expression::Fault::CONDITION_AS_OPERAND:
       report.reason.push_back(quoted(part) +
@@ -327,6 +426,10 @@ void explainSelect(const QueryTree& tree, const QueryNode& node, const std::vect
     case Expression::Fault::NUMBER_AND_TEXT:
       report.reason.push_back(quoted(part) + " compares " + valueText(fault.first) + " with " +
                               valueText(fault.second) + ", and a number and a text cannot be compared.");
+      for (std::string& line : comparisonOperandLines(part, table.getSchema(), tree.textOf(
+                                                          tree.node(node.children[0]).text))) {
+        report.reason.push_back(std::move(line));
+      }
       break;
   }
   if (failedRow) {
@@ -566,6 +669,7 @@ FailureReport nodeFailure(const QueryTree& tree, const QueryNode& node, const ::
   if (report.reason.empty()) {
     report.reason.push_back(quoted(tree.textOf(node.text)) + " failed: " + report.message + ".");
   }
+  for (std::string& line : parenthesisSlips(tree, node)) report.reason.push_back(std::move(line));
   return report;
 }
 

@@ -104,15 +104,16 @@ void writeNode(const Explanation& explanation, const Node& node, const Columns& 
   out << "  =>  ";
   switch (node.state) {
     case Node::State::NOT_EVALUATED: out << "(not evaluated)\n"; return;
+    case Node::State::STOPPED: out << "stopped: an operand failed\n"; return;
     case Node::State::FAILED: out << "FAILED: " << node.message << '\n'; return;
     case Node::State::EVALUATED: break;
   }
   const Preview& result = *node.result;
   out << result.header << "  [" << rowCountText(result.rowCount) << "]\n";
   const bool hasChildren = !node.children.empty();
-  if (!node.note.empty()) {
+  for (const std::string& note : node.notes) {
     columns.bodyPrefix(out, hasChildren);
-    out << "note: " << node.note << '\n';
+    out << "note: " << note << '\n';
   }
   for (const std::string& row : result.rows) {
     columns.bodyPrefix(out, hasChildren);

@@ -28,10 +28,9 @@ class IOHandler {
   static std::vector<Table> readInput(std::istream& is, std::string& query, std::size_t* linesRead = nullptr);
 
   // Reads the next table block: empty lines, a header line, then row lines
-  // up to an empty line or the end. `succ` is false, and the table a
-  // placeholder, when the stream ended before a header line was complete.
-  static Table read(LineReader& lines, bool& succ);
-  // The same, with the table's long texts going into `texts`.
+  // up to an empty line or the end; the table's long texts go into `texts`.
+  // `succ` is false, and the table a placeholder, when the stream ended
+  // before a header line was complete.
   static Table read(LineReader& lines, bool& succ, const std::shared_ptr<TextArena>& texts);
 
   // Writes a table: its header line, its distinct rows in ascending order,
@@ -42,8 +41,8 @@ class IOHandler {
   // the very same rows, OutputOrder::sameRows).
   static void writeOrdered(const Table& table, const OutputOrder& order, std::ostream& os);
 
-  // A table's header line and one row line exactly as write writes them,
-  // without their line ends.
+  // A table's header line and one of its row lines exactly as write writes
+  // them, without their line ends.
   static std::string headerLine(const Table& table);
   static std::string rowLine(const Row& row);
 };

@@ -34,8 +34,6 @@ void addRowLine(TableBuilder& table, int columns, std::string_view line) {
 
 }  // namespace
 
-Table IOHandler::read(LineReader& lines, bool& succ) { return read(lines, succ, std::make_shared<TextArena>()); }
-
 Table IOHandler::read(LineReader& lines, bool& succ, const std::shared_ptr<TextArena>& texts) {
   succ = false;
   std::string_view line;

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "files/iohandler.h"
-#include "model/table_builder.h"
 #include "model/uninitialized.h"
 
 namespace {
@@ -116,17 +115,6 @@ std::string IOHandler::headerLine(const Table& table) {
 }
 
 std::string IOHandler::rowLine(const Row& row) {
-  if (row.list() == nullptr) {
-    // A row still being made is written as the one row of a table of its own.
-    std::string columnList;
-    for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
-      columnList += (colIndex > 0 ? ", c" : "c") + std::to_string(colIndex) + " int";
-    }
-    TableBuilder single(row.getColCount() == 0 ? Schema() : Schema(columnList), std::string());
-    single.addRow(row);
-    const Table table = single.finish();
-    return rowLine(table.getRow(0));
-  }
   std::ostringstream os;
   {
     BlockWriter out(os);

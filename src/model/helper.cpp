@@ -4,10 +4,6 @@
 #include <algorithm>
 #include <limits>
 
-std::string Helper::trim(const std::string& str) {
-  return std::string(trim(std::string_view(str)));
-}
-
 int Helper::countChar(std::string_view str, char ch) {
   int count = 0;
   for (char current : str) {

@@ -10,7 +10,6 @@
 class Helper {
  public:
   // `str` without the blanks (character 32 only) at its two ends.
-  static std::string trim(const std::string& str);
   static std::string_view trim(std::string_view str) {
     std::size_t begin = 0;
     std::size_t end = str.size();

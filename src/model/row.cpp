@@ -1,4 +1,4 @@
-// Rows: access, ordering and equality.
+// Rows: access, and where two rows first differ.
 #include "model/row.h"
 
 #include <cassert>
@@ -42,39 +42,4 @@ Row::Difference Row::firstDifference(const Row& left, const Row& right, int from
     if (order != 0) return {position, false, order};
   }
   return {-1, false, 0};
-}
-
-bool Row::operator<(const Row& row) const {
-  if (getColCount() != row.getColCount()) throw Schema::SCHEMA_ERROR;
-  // Ordering reads the cells directly, so a number beside a text is the
-  // schema's fault here, not the values' (which would be INVALID_TYPES).
-  const Difference difference = firstDifference(*this, row);
-  if (difference.kindsDiffer) throw Schema::SCHEMA_ERROR;
-  return difference.order < 0;
-}
-
-bool Row::equals(const Row& row1, const Row& row2, const Schema& schema1, const Schema& schema2) {
-  if (!(schema1 == schema2)) throw Schema::SCHEMA_ERROR;
-  // Columns pair one to one, so two columns of one name (a renaming can make
-  // them) each compare with a column of their own. A column left without a
-  // partner fails only when the comparison reaches it.
-  const std::vector<int> match = Schema::matchColumns(schema1, schema2);
-  for (int colIndex = 0; colIndex < row1.getColCount(); ++colIndex) {
-    if (colIndex >= schema1.getColCount()) throw Schema::SCHEMA_ERROR;
-    const BasicType partner = row2.getValue(match[static_cast<std::size_t>(colIndex)]);
-    // The value comparison: a number beside a text is INVALID_TYPES.
-    if (!(row1.getValue(colIndex) == partner)) return false;
-  }
-  return true;
-}
-
-bool Row::kindsUniform(const std::vector<Row>& rows) {
-  if (rows.empty()) return true;
-  const Row& first = rows.front();
-  for (const Row& row : rows) {
-    for (int position = 0; position < row.getColCount(); ++position) {
-      if (row.getValue(position).kind() != first.getValue(position).kind()) return false;
-    }
-  }
-  return true;
 }

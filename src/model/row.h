@@ -37,22 +37,6 @@ class Row {
   };
   static Difference firstDifference(const Row& left, const Row& right, int fromPosition = 0);
 
-  // Lexicographic order of two rows of one width. Throws SCHEMA_ERROR for
-  // rows of different widths, or for a number beside a text at the first
-  // position where the rows differ.
-  bool operator<(const Row& row) const;
-
-  // Whether the rows hold equal values, with columns of `schema1` paired one
-  // to one to columns of `schema2` (Schema::matchColumns). Throws SCHEMA_ERROR
-  // when the schemas are not equal, or when the comparison reaches a column
-  // without a partner or beyond `schema1`; INVALID_TYPES for a number beside
-  // a text before the first difference.
-  static bool equals(const Row& row1, const Row& row2, const Schema& schema1, const Schema& schema2);
-
-  // Whether every column holds values of one kind only across `rows`; then
-  // no two of them can ever meet a number beside a text.
-  static bool kindsUniform(const std::vector<Row>& rows);
-
   // The list the row belongs to and its position in the list's block, for
   // the fast paths; nullptr for a row a builder is making.
   const RowList* list() const { return _list; }

@@ -28,4 +28,7 @@ const RowList& Table::noRows() {
 
 void Table::setTableName(std::string_view name) { _name = std::string(Helper::trim(name)); }
 
-Table Table::fallback() { return Table(kFallbackHeader); }
+const Table& Table::fallback() {
+  static const Table table(kFallbackHeader);
+  return table;
+}

@@ -12,6 +12,8 @@
 #include "model/row_list.h"
 #include "model/schema.h"
 
+class InputTables;
+
 // A named table: a schema, rows in table order and a name. Tables are values:
 // copies share their rows (which never change) and own their schema and
 // name. A table keeps alive the storage of its rows; new tables are made
@@ -42,8 +44,9 @@ class Table {
 
   // The header of the table that stands in for a name no input table has.
   static constexpr std::string_view kFallbackHeader = "FAKE(A int)";
-  // That table: named FAKE, one int column A, no rows.
-  static Table fallback();
+  // That table: named FAKE, one int column A, no rows. The same table every
+  // time; it lives as long as the program.
+  static const Table& fallback();
 
   // The operations below belong to the query language and live in the
   // query layer, each in the file named after it (query/union.cpp and so
@@ -53,17 +56,11 @@ class Table {
   // keep their order. Throws INVALID_TYPES when two rows that agree up to a
   // position hold a number and a text there. (query/distinct.cpp)
   static Table distinct(const Table& table);
-  // A copy with its rows in ascending row order. Throws SCHEMA_ERROR when two
-  // rows that agree up to a position hold a number and a text there.
-  // (query/output_order.cpp)
-  static Table lexicorder(const Table& table);
-  // A copy of the first table called exactly `name`, or else the fallback.
-  // (query/input_tables.cpp)
-  static Table getTableByName(const std::vector<Table>& tables, std::string_view name);
-  // Evaluates a query against the input tables. Throws PARSE_ERROR for a
-  // malformed query and passes on every failure of the operators.
-  // (query/evaluator.cpp)
-  static Table parse(const std::vector<Table>& tables, std::string_view query);
+  // The first input table called exactly `name` (case and blanks count), or
+  // the fallback table when none is: a reference to a table of `tables`, or
+  // to the one fallback table, which lives as long as the program. Never
+  // throws. (query/input_tables.cpp)
+  static const Table& getTableByName(const InputTables& tables, std::string_view name);
 
   // Union: this table's rows, then `table`'s brought into this column order,
   // without duplicates; this table's schema and name. SCHEMA_ERROR when the

@@ -59,13 +59,6 @@ TableBuilder::TableBuilder(Schema schema, std::string name, std::initializer_lis
       _width(static_cast<std::size_t>(_table._schema.getColCount())),
       _texts(arenaOf(sources)) {}
 
-TableBuilder::TableBuilder(Table start, std::initializer_list<const Table*> sources)
-    : _table(std::move(start)), _width(static_cast<std::size_t>(_table._schema.getColCount())) {
-  if (_table._rows != nullptr) _shared = *_table._rows;
-  _texts = arenaOf(sources);
-  if (_texts == nullptr && _shared.block() != nullptr) _texts = _shared.block()->texts();
-}
-
 TableBuilder::TableBuilder(Table start, std::shared_ptr<TextArena> texts)
     : _table(std::move(start)), _width(static_cast<std::size_t>(_table._schema.getColCount())), _texts(std::move(texts)) {
   if (_table._rows != nullptr) _shared = *_table._rows;
@@ -189,7 +182,7 @@ Row TableBuilder::newRow(int width) {
   return Row(nullptr, this, static_cast<std::uint32_t>(rowCount() - 1));
 }
 
-TableBuilder::NewCells TableBuilder::appendRow() { return NewCells(stageRow(), this); }
+TableBuilder::NewCells TableBuilder::appendRow() { return NewCells(stageRow()); }
 
 std::string_view TableBuilder::keep(std::string_view bytes) {
   if (bytes.size() > StagedCell::kLongestText) throw std::bad_alloc();
@@ -223,11 +216,6 @@ void TableBuilder::addJoined(const Prepared& left, std::size_t leftIndex, const 
   StagedCell* cells = stageRow();
   std::copy_n(left._cells.data() + leftIndex * left._width, left._width, cells);
   std::copy_n(right._cells.data() + rightIndex * right._width, right._width, cells + left._width);
-}
-
-void TableBuilder::dropNewRow() {
-  assert(!_sharing && _stagedRows > 0);
-  if (!_sharing && _stagedRows > 0) --_stagedRows;
 }
 
 BasicType TableBuilder::text(std::string_view bytes) {

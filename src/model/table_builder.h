@@ -30,8 +30,6 @@ class TableBuilder {
   // the arena of the first source that has one (a run's tables all share the
   // one their input was read into).
   TableBuilder(Schema schema, std::string name, std::initializer_list<const Table*> sources = {});
-  // A table that starts as `start` (its schema, name and rows).
-  explicit TableBuilder(Table start, std::initializer_list<const Table*> sources = {});
   // A table that starts as `start`, whose texts go into `texts`.
   TableBuilder(Table start, std::shared_ptr<TextArena> texts);
   TableBuilder(const TableBuilder&) = delete;
@@ -66,8 +64,6 @@ class TableBuilder {
   // Appends a new row: row `leftIndex` of `left` followed by row
   // `rightIndex` of `right`.
   void addJoined(const Prepared& left, std::size_t leftIndex, const Prepared& right, std::size_t rightIndex);
-  // Removes the last row, which newRow made.
-  void dropNewRow();
   // A text value whose bytes are copied into the table's own storage, for
   // the rows made here.
   BasicType text(std::string_view bytes);
@@ -82,8 +78,6 @@ class TableBuilder {
       cell.byRef = false;
       cell.number = value;
     }
-    // Stores a copy of `bytes`.
-    void setText(int colIndex, std::string_view bytes) { _builder->stageText(_cells[colIndex], bytes); }
     // Stores `bytes`, which lie in what keep() returned for this row.
     void setKeptText(int colIndex, std::string_view bytes) {
       StagedCell& cell = _cells[colIndex];
@@ -95,9 +89,8 @@ class TableBuilder {
 
    private:
     friend class TableBuilder;
-    NewCells(StagedCell* cells, TableBuilder* builder) : _cells(cells), _builder(builder) {}
+    explicit NewCells(StagedCell* cells) : _cells(cells) {}
     StagedCell* _cells;
-    TableBuilder* _builder;
   };
   NewCells appendRow();
   // A copy of `bytes` (a row line, say) that lasts until the row made last

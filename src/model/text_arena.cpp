@@ -23,7 +23,6 @@ TextArena::Ref TextArena::add(std::string_view bytes) {
     auto copy = makeUninitialized<char>(length);
     std::memcpy(copy.get(), bytes.data(), length);
     _large.push_back({std::move(copy), length});
-    _bytesHeld += length;
     return (lengthField << kLocationBits) | kLargeFlag | (_large.size() - 1);
   }
   if (_chunks.empty() || length > _capacity - _used) {
@@ -40,6 +39,5 @@ TextArena::Ref TextArena::add(std::string_view bytes) {
   if (length != 0) std::memcpy(place, bytes.data(), length);
   const std::uint64_t location = (std::uint64_t(_chunks.size() - 1) << kOffsetBits) | _used;
   _used += length;
-  _bytesHeld += length;
   return (lengthField << kLocationBits) | location;
 }

@@ -40,8 +40,6 @@ class TextArena {
     return std::string_view(_chunks[location >> kOffsetBits].get() + (location & kOffsetMask), length);
   }
 
-  // Bytes held, for tests and estimates.
-  std::size_t bytesHeld() const { return _bytesHeld; }
 
  private:
   static constexpr int kLocationBits = 40;
@@ -65,5 +63,4 @@ class TextArena {
   std::vector<Large> _large;
   std::size_t _used = 0;      // bytes used in the last chunk
   std::size_t _capacity = 0;  // its size
-  std::size_t _bytesHeld = 0;
 };

@@ -41,7 +41,7 @@ Table applyForm(const QueryTree& tree, const QueryNode& node, const Table& left,
 class FinishedTables {
  public:
   FinishedTables(const QueryTree& tree, const std::vector<Table>& tables)
-      : _tree(tree), _inputs(tables), _fallback(Table::fallback()) {}
+      : _tree(tree), _inputs(tables) {}
 
   // Evaluates `node`, whose table arguments are the last finished tables,
   // and puts its table in their place.
@@ -49,13 +49,7 @@ class FinishedTables {
     const int childCount = node.childCount();
     if (childCount == 0) {
       if (node.form == QueryForm::MALFORMED) throw Expression::PARSE_ERROR;
-      TableOperand& named = _tables.emplace_back();
-      const Table* found = _inputs.find(_tree.textOf(node.text));
-      if (found != nullptr) {
-        named.refer(*found);
-      } else {
-        named.own(_fallback);
-      }
+      _tables.emplace_back().refer(Table::getTableByName(_inputs, _tree.textOf(node.text)));
       return;
     }
     const std::size_t first = _tables.size() - static_cast<std::size_t>(childCount);
@@ -70,7 +64,6 @@ class FinishedTables {
  private:
   const QueryTree& _tree;
   const InputTables _inputs;
-  const Table _fallback;
   std::vector<TableOperand> _tables;
 };
 
@@ -107,8 +100,4 @@ TableOperand evaluateQuery(const QueryTree& tree, const std::vector<Table>& tabl
       current = node.parent;
     }
   }
-}
-
-Table Table::parse(const std::vector<Table>& tables, std::string_view query) {
-  return evaluateQuery(QueryTree(query), tables).take();
 }

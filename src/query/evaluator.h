@@ -9,13 +9,14 @@
 #include "model/table.h"
 #include "query/query_tree.h"
 
-// A table met in evaluating a query: an input table itself, never copied
-// (a query that names one), or a table an operator made. Movable; a copy of
-// one that refers to an input table refers to it as well.
+// A table met in evaluating a query: a table that outlives the evaluation,
+// never copied (the input table or the fallback table that a name stands
+// for), or a table an operator made. Movable; a copy of one that refers to
+// a table refers to it as well.
 class TableOperand {
  public:
-  void refer(const Table& input) {
-    _input = &input;
+  void refer(const Table& lasting) {
+    _input = &lasting;
     _made.reset();
   }
   void own(Table made) {
@@ -23,7 +24,7 @@ class TableOperand {
     _input = nullptr;
   }
   const Table& get() const { return _input != nullptr ? *_input : *_made; }
-  // The table itself: moved out when it was made, copied when it is an input.
+  // The table itself: moved out when it was made, copied when it is referred to.
   Table take() && { return _input != nullptr ? *_input : std::move(*_made); }
 
  private:

@@ -13,7 +13,7 @@ const Table* InputTables::find(std::string_view name) const {
   return found == _byName.end() ? nullptr : found->second;
 }
 
-Table Table::getTableByName(const std::vector<Table>& tables, std::string_view name) {
-  const Table* found = InputTables(tables).find(name);
+const Table& Table::getTableByName(const InputTables& tables, std::string_view name) {
+  const Table* found = tables.find(name);
   return found != nullptr ? *found : fallback();
 }

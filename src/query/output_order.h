@@ -43,9 +43,6 @@ class OutputOrder {
   SortedPositions _positions;
 };
 
-// The distinct rows of `table` in output order. Throws as OutputOrder does.
-std::vector<Row> outputRows(const Table& table);
-
 template <typename Visit>
 void OutputOrder::forEachDistinctRow(const RowList& rows, Visit&& visit) const {
   // Rows come in sorted order, scattered in memory: fetch the start of each

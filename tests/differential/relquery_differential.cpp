@@ -22,7 +22,9 @@
 #include "model/dataset.h"
 #include "files/iohandler.h"
 #include "program/failure.h"
+#include "query/evaluator.h"
 #include "query/output_order.h"
+#include "query/query_tree.h"
 
 namespace {
 
@@ -50,7 +52,8 @@ Outcome runRelquery(const DiffCase& diffCase) {
       outcome.failure = "relquery read the query line as \"" + query + "\"";
       return outcome;
     }
-    const Table result = Table::parse(tables, query);
+    const TableOperand evaluated = evaluateQuery(QueryTree(query), tables);
+    const Table& result = evaluated.get();
     const Schema& schema = result.getSchema();
     for (int colIndex = 0; colIndex < schema.getColCount(); ++colIndex) {
       const std::string& type = schema.getColTypeName(colIndex);
@@ -58,7 +61,7 @@ Outcome runRelquery(const DiffCase& diffCase) {
                                                               : type.rfind("char", 0) == 0  ? "TEXT"
                                                                                             : "?" + type});
     }
-    for (const Row& row : outputRows(result)) {
+    OutputOrder(result).forEachDistinctRow(result.rows(), [&](const Row& row) {
       Values values;
       for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
         const BasicType& value = row.getValue(colIndex);
@@ -69,7 +72,7 @@ Outcome runRelquery(const DiffCase& diffCase) {
         values.push_back(cell);
       }
       outcome.rows.push_back(values);
-    }
+    });
   } catch (...) {
     outcome.failure = "relquery raised " + std::string(failureOf(std::current_exception()).name);
   }

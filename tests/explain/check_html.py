@@ -16,9 +16,13 @@ tree of nested lists and in its state. Lines of EXPECTED:
                           the page must have no failure section
   contains TEXT           the page's text holds TEXT somewhere
 
+Where a node's text begins or ends with a blank, the page's style must keep
+blanks in node texts (white-space: pre or pre-wrap).
+
 Blank lines and lines starting with # are ignored. Standard library only.
 """
 
+import re
 import sys
 import xml.etree.ElementTree as ET
 
@@ -29,6 +33,15 @@ def classes(element):
 
 def text_of(element):
     return "".join(element.itertext())
+
+
+def keeps_blanks(style, selector):
+    """Whether a rule of the style for SELECTOR keeps blanks as written."""
+    for selectors, body in re.findall(r"([^{}]+)\{([^}]*)\}", style):
+        if any(part.strip().endswith(selector) for part in selectors.split(",")) and \
+                re.search(r"white-space:\s*(pre|pre-wrap|break-spaces)\s*(;|$)", body):
+            return True
+    return False
 
 
 def fail(message):
@@ -117,6 +130,12 @@ def main():
                  for expected, actual in zip(boxes + [None] * len(drawn), drawn + [None] * len(boxes))
                  if expected != actual]
         fail("the boxes differ from the expected ones:\n" + "\n".join(lines[:10]))
+
+    # A blank at either end of a node's text can be why it fails (` B` names
+    # no table), so the page must show it rather than collapse it.
+    edged = [box[3] for box in drawn if box[3] and box[3] != box[3].strip()]
+    if edged and not keeps_blanks(styles[0], ".text"):
+        fail(f"node texts {edged!r} begin or end with blanks, but the style of .text collapses them")
 
     sections = [section for section in root.iter("section") if "failure" in classes(section)]
     if failure is None and sections:

@@ -31,8 +31,6 @@ TEST(HelperTrim, RemovesBlanksOnlyAtBothEnds) {
   };
   for (const Case& test : cases) {
     EXPECT_EQ(Helper::trim(test.input), test.expected) << "trim of \"" << test.input << "\"";
-    EXPECT_EQ(Helper::trim(std::string_view(test.input)), test.expected)
-        << "string_view trim of \"" << test.input << "\"";
   }
 }
 

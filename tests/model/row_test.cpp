@@ -1,4 +1,5 @@
-// Rows: access, ordering, equality by column name, and where two rows differ.
+// Rows: access, and where two rows first differ, in the order every
+// comparison of rows follows.
 #include "model/row.h"
 
 #include <gtest/gtest.h>
@@ -25,59 +26,6 @@ TEST(RowAccess, ValuesWithRangeChecks) {
   EXPECT_EQ(rowText(copy), "3,'x'");
 }
 
-TEST(RowOrdering, LexicographicWithKindAndWidthChecks) {
-  RowMaker maker;
-  struct Case {
-    const char* label;
-    Row left;
-    Row right;
-    std::string expected;  // "less", "not less" or a failure
-  };
-  const std::vector<Case> cases = {
-      {"same number, then 'b' against 'a'", makeRow(maker, {Number(1), Text("b")}),
-       makeRow(maker, {Number(1), Text("a")}), "not less"},
-      {"same number, then 'a' against 'b'", makeRow(maker, {Number(1), Text("a")}),
-       makeRow(maker, {Number(1), Text("b")}), "less"},
-      {"first position decides", makeRow(maker, {Number(1), Text("z")}), makeRow(maker, {Number(2), Text("a")}),
-       "less"},
-      {"identical rows", makeRow(maker, {Number(1), Text("a")}), makeRow(maker, {Number(1), Text("a")}),
-       "not less"},
-      {"empty rows", maker.make({}), maker.make({}), "not less"},
-      {"different widths", makeRow(maker, {Number(1)}), makeRow(maker, {Number(1), Number(2)}), "SCHEMA_ERROR"},
-      {"number beside text at the first difference", makeRow(maker, {Number(1), Number(5)}),
-       makeRow(maker, {Number(1), Text("5")}), "SCHEMA_ERROR"},
-      {"kinds differ only behind a difference", makeRow(maker, {Number(1), Number(5)}),
-       makeRow(maker, {Number(2), Text("5")}), "less"},
-  };
-  for (const Case& test : cases) {
-    EXPECT_EQ(outcome([&] { return std::string(test.left < test.right ? "less" : "not less"); }), test.expected)
-        << test.label;
-  }
-}
-
-TEST(RowEquality, MatchesColumnsOneToOneByName) {
-  RowMaker maker;
-  const Schema ab("a int, b char");
-  const Schema ba("b char, a int");
-  const Row left = makeRow(maker, {Number(1), Text("x")});
-  EXPECT_TRUE(Row::equals(left, makeRow(maker, {Number(1), Text("x")}), ab, ab));
-  EXPECT_FALSE(Row::equals(left, makeRow(maker, {Number(1), Text("y")}), ab, ab));
-  EXPECT_TRUE(Row::equals(left, makeRow(maker, {Text("x"), Number(1)}), ab, ba)) << "columns by name";
-  EXPECT_THROW(Row::equals(left, left, ab, Schema("a int, b int")), Schema::Exception) << "unequal schemas";
-  EXPECT_THROW(Row::equals(left, makeRow(maker, {Text("1"), Text("x")}), ab, ab), BasicType::Exception)
-      << "number beside text before any difference";
-  EXPECT_FALSE(Row::equals(left, makeRow(maker, {Number(2), Number(7)}), ab, ab))
-      << "the first difference ends the comparison before the kinds clash";
-
-  Schema twice("p int, q int");
-  twice.setColName(1, "p");
-  EXPECT_FALSE(Row::equals(makeRow(maker, {Number(1), Number(1)}), makeRow(maker, {Number(1), Number(5)}),
-                           twice, twice))
-      << "each of two columns of one name compares with a partner of its own";
-  EXPECT_TRUE(Row::equals(makeRow(maker, {Number(1), Number(5)}), makeRow(maker, {Number(1), Number(5)}),
-                          twice, twice));
-}
-
 TEST(RowDifference, FirstPositionKindAndOrder) {
   RowMaker maker;
   struct Case {
@@ -91,6 +39,12 @@ TEST(RowDifference, FirstPositionKindAndOrder) {
       {"equal rows", makeRow(maker, {Number(1), Text("a")}), makeRow(maker, {Number(1), Text("a")}), 0, "-1 same 0"},
       {"number decides", makeRow(maker, {Number(1), Text("z")}), makeRow(maker, {Number(2), Text("a")}), 0,
        "0 same -1"},
+      {"same number, then 'b' against 'a'", makeRow(maker, {Number(1), Text("b")}),
+       makeRow(maker, {Number(1), Text("a")}), 0, "1 same 1"},
+      {"kinds differ only behind a difference", makeRow(maker, {Number(1), Number(5)}),
+       makeRow(maker, {Number(2), Text("5")}), 0, "0 same -1"},
+      {"a number beside a text at the first difference", makeRow(maker, {Number(1), Number(5)}),
+       makeRow(maker, {Number(1), Text("5")}), 0, "1 differ -1"},
       {"text decides by bytes", makeRow(maker, {Number(1), Text("b")}), makeRow(maker, {Number(1), Text("B")}), 0,
        "1 same 1"},
       {"a number before a text", makeRow(maker, {Number(9)}), makeRow(maker, {Text("0")}), 0, "0 differ -1"},
@@ -106,13 +60,6 @@ TEST(RowDifference, FirstPositionKindAndOrder) {
               test.expected)
         << test.label;
   }
-}
-
-TEST(RowKinds, UniformWhenNoColumnMixesKinds) {
-  RowMaker maker;
-  EXPECT_TRUE(Row::kindsUniform({}));
-  EXPECT_TRUE(Row::kindsUniform({makeRow(maker, {Number(1), Text("a")}), makeRow(maker, {Number(2), Text("")})}));
-  EXPECT_FALSE(Row::kindsUniform({makeRow(maker, {Number(1), Text("a")}), makeRow(maker, {Number(2), Number(0)})}));
 }
 
 }  // namespace

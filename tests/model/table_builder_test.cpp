@@ -37,17 +37,12 @@ TEST(TableBuilder, RowsOutliveTheirSources) {
                               "['right text that is long','left text that is long']");
 }
 
-TEST(TableBuilder, NewRowsStartAsZerosAndDroppedRowsLeaveNoTrace) {
+TEST(TableBuilder, NewRowsStartAsZeros) {
   TableBuilder builder(Schema("a int, b char, c int"), "N");
   EXPECT_EQ(rowText(builder.newRow(3)), "0,0,0");
-  Row second = builder.newRow(3);
-  second.setValue(0, Number(7));
-  second.setValue(1, builder.text("a text of some length"));
-  builder.dropNewRow();
-  EXPECT_EQ(rowText(builder.newRow(3)), "0,0,0") << "the room given back holds zeros again";
   Row kept = builder.newRow(3);
   kept.setValue(1, builder.text("kept"));
-  EXPECT_EQ(describe(builder.finish()), "N(a int, b char, c int) [0,0,0] [0,0,0] [0,'kept',0]");
+  EXPECT_EQ(describe(builder.finish()), "N(a int, b char, c int) [0,0,0] [0,'kept',0]");
 }
 
 TEST(TableBuilder, SharesTheRowsOfOneBlockAndCopiesOthers) {
@@ -55,18 +50,20 @@ TEST(TableBuilder, SharesTheRowsOfOneBlockAndCopiesOthers) {
   const Table& left = sources.at(0);
   const Table& right = sources.at(1);
 
-  TableBuilder again(left);
+  TableBuilder again(left.getSchema(), "L", {&left});
+  again.addRows(left.rows());
   again.addRows(left.rows());
   const Table twice = again.finish();
   EXPECT_EQ(describe(twice), "L(a char) ['left text that is long'] ['left text that is long']");
   EXPECT_EQ(twice.rows().block(), left.rows().block()) << "rows of one block are shared, not copied";
 
-  TableBuilder mixed(left, {&right});
+  TableBuilder mixed(left.getSchema(), "L", {&left, &right});
+  mixed.addRows(left.rows());
   mixed.addRows(right.rows());
   const Table both = mixed.finish();
   EXPECT_EQ(describe(both), "L(a char) ['left text that is long'] ['right text that is long']");
   EXPECT_NE(both.rows().block(), left.rows().block()) << "rows of two blocks go into one of the table's own";
-  EXPECT_EQ(describe(left), "L(a char) ['left text that is long']") << "the start is a copy";
+  EXPECT_EQ(describe(left), "L(a char) ['left text that is long']") << "the sources stay as they were";
 }
 
 TEST(TableBuilder, CopiedRowsKeepTheirTextsInTheSourcesArena) {

@@ -1,5 +1,5 @@
 // The evaluator: keyword forms, argument cutting, names, nesting and the
-// order of failures, through Table::parse and through an observer.
+// order of failures, with and without an observer.
 #include "query/evaluator.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ const char* const kQueryTables =
     "products(p int)\n1\n\n"
     "A(x int, y char)\n9,'later'\n";
 
-TEST(TableParse, KeywordFormsArgumentsAndNames) {
+TEST(EvaluateQuery, KeywordFormsArgumentsAndNames) {
   const std::vector<Table> tables = readTables(kQueryTables);
   struct Case {
     std::string query;
@@ -96,20 +96,20 @@ TEST(TableParse, KeywordFormsArgumentsAndNames) {
       {"union(select(A, x),product(A,A))", "PARSE_ERROR"},
   };
   for (const Case& test : cases) {
-    EXPECT_EQ(outcome([&] { return written(Table::parse(tables, test.query)); }), test.expected)
+    EXPECT_EQ(outcome([&] { return written(evaluateQuery(QueryTree(test.query), tables).get()); }), test.expected)
         << "query \"" << test.query << "\"";
   }
   EXPECT_EQ(tables.at(0).getRowCount(), 2u) << "evaluation leaves the input tables alone";
 }
 
-TEST(TableParse, DeepNesting) {
+TEST(EvaluateQuery, DeepNesting) {
   const std::vector<Table> tables = readTables(kQueryTables);
   constexpr int kDepth = 5000;
   std::string query;
   for (int level = 0; level < kDepth; ++level) query += "union(";
   query += "A";
   for (int level = 0; level < kDepth; ++level) query += ",B)";
-  EXPECT_EQ(written(Table::parse(tables, query)), "A(x int, y char)\n1,'a'\n2,'b'\n3,'c'\n\n");
+  EXPECT_EQ(written(evaluateQuery(QueryTree(query), tables).get()), "A(x int, y char)\n1,'a'\n2,'b'\n3,'c'\n\n");
 }
 
 // ---------------------------------------------------------------- observer

@@ -14,12 +14,15 @@ using namespace testSupport;
 
 TEST(TableLookup, FirstTableOfTheExactNameOrTheFallback) {
   const std::vector<Table> tables = readTables("T(a int)\n1\n\nT(b char)\n'x'\n\nU(c int)\n");
-  EXPECT_EQ(describe(Table::getTableByName(tables, "T")), "T(a int) [1]");
-  EXPECT_EQ(describe(Table::getTableByName(tables, "U")), "U(c int)");
+  const InputTables inputs(tables);
+  EXPECT_EQ(&Table::getTableByName(inputs, "T"), &tables.at(0)) << "the input table itself, not a copy";
+  EXPECT_EQ(describe(Table::getTableByName(inputs, "T")), "T(a int) [1]");
+  EXPECT_EQ(describe(Table::getTableByName(inputs, "U")), "U(c int)");
   for (const char* name : {"Z", "t", " T", "T ", ""}) {
-    EXPECT_EQ(describe(Table::getTableByName(tables, name)), "FAKE(A int)") << "name \"" << name << "\"";
+    EXPECT_EQ(describe(Table::getTableByName(inputs, name)), "FAKE(A int)") << "name \"" << name << "\"";
   }
-  EXPECT_EQ(describe(Table::getTableByName({}, "T")), "FAKE(A int)");
+  const std::vector<Table> none;
+  EXPECT_EQ(describe(Table::getTableByName(InputTables(none), "T")), "FAKE(A int)");
 }
 
 TEST(InputTables, FindsTheFirstTableOfANameOrNothing) {

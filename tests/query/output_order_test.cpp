@@ -16,25 +16,36 @@ namespace {
 
 using namespace testSupport;
 
-TEST(TableLexicorder, SortsRowsAscending) {
+// The table's name and columns, then every row in its output order, a
+// repeat marked with "=": "T(a int) [1] =[1] [2]".
+std::string inOutputOrder(const Table& table) {
+  const OutputOrder order(table);
+  std::string text = table.getTableName() + "(" + columnsText(table.getSchema()) + ")";
+  for (std::size_t place = 0; place < order.size(); ++place) {
+    text += std::string(order.repeatsPrevious(place) ? " =[" : " [") + rowText(table.rows()[order[place]]) + "]";
+  }
+  return text;
+}
+
+TEST(OutputOrder, SortsRowsAscendingAndMarksRepeats) {
   const std::vector<Table> tables = readTables(
       "T(a int, b char)\n2,'b'\n1,'b'\n-5,'z'\n1,'a'\n1,'b'\n10,''\n\n"
       "S(s char)\n'b'\n'B'\n'a'\n'10'\n'9'\n'ab'\n");
-  EXPECT_EQ(describe(Table::lexicorder(tables.at(0))),
-            "T(a int, b char) [-5,'z'] [1,'a'] [1,'b'] [1,'b'] [2,'b'] [10,'']");
-  EXPECT_EQ(describe(Table::lexicorder(tables.at(1))), "S(s char) ['10'] ['9'] ['B'] ['a'] ['ab'] ['b']");
-  EXPECT_EQ(rowText(outputRows(tables.at(0)).at(2)), "1,'b'");
-  EXPECT_EQ(outputRows(tables.at(0)).size(), 5u);
+  EXPECT_EQ(inOutputOrder(tables.at(0)), "T(a int, b char) [-5,'z'] [1,'a'] [1,'b'] =[1,'b'] [2,'b'] [10,'']");
+  EXPECT_EQ(inOutputOrder(tables.at(1)), "S(s char) ['10'] ['9'] ['B'] ['a'] ['ab'] ['b']");
+  std::vector<std::string> distinct;
+  OutputOrder(tables.at(0)).forEachDistinctRow(tables.at(0).rows(),
+                                               [&](const Row& row) { distinct.push_back(rowText(row)); });
+  EXPECT_EQ(distinct, (std::vector<std::string>{"-5,'z'", "1,'a'", "1,'b'", "2,'b'", "10,''"}));
 }
 
 TEST(OutputOrderMixedKinds, ClashFailsWhateverTheRowOrder) {
   for (const MixedKindsCase& test : mixedKindsCases()) {
     forEveryRowOrder(test, [&](const Table& table, const std::string& label) {
       if (test.clash) {
-        EXPECT_THROW(Table::lexicorder(table), Schema::Exception) << label;
-        EXPECT_THROW(outputRows(table), Schema::Exception) << label;
+        EXPECT_THROW(OutputOrder{table}, Schema::Exception) << label;
       } else {
-        EXPECT_EQ(describe(Table::lexicorder(table)), "M(c0 int, c1 int) [1,'a'] [1,'b'] [2,5] [2,7]") << label;
+        EXPECT_EQ(inOutputOrder(table), "M(c0 int, c1 int) [1,'a'] [1,'b'] [2,5] [2,7]") << label;
       }
     });
   }
@@ -56,7 +67,10 @@ TEST(OutputOrderMixedKinds, RandomTablesAgreeWithPlainRules) {
       expected = describeFields(mixed.header, sorted);
     }
     const Table table = readTables(mixed.input).at(0);
-    EXPECT_EQ(outcome([&] { return describe(Table::lexicorder(table)); }), expected) << "lexicorder of\n" << mixed.input;
+    // Repeats are marked in the order, so compare the rows alone.
+    std::string ordered = outcome([&] { return inOutputOrder(table); });
+    for (std::size_t at = ordered.find(" =["); at != std::string::npos; at = ordered.find(" =[")) ordered.erase(at + 1, 1);
+    EXPECT_EQ(ordered, expected) << "output order of\n" << mixed.input;
   }
 }
 

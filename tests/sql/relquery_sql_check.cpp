@@ -20,6 +20,7 @@
 #include "../differential/case_generator.h"
 #include "files/iohandler.h"
 #include "program/run.h"
+#include "query/evaluator.h"
 #include "query/query_tree.h"
 #include "sql/sql_translation.h"
 
@@ -57,7 +58,8 @@ Result relqueryResult(const std::vector<Table>& tables, const std::string& query
     block.clear();
     while (std::getline(lines, line) && !line.empty()) block.push_back(line);
   }
-  const Table table = Table::parse(tables, query);
+  const TableOperand evaluated = evaluateQuery(QueryTree(query), tables);
+  const Table& table = evaluated.get();
   Result result;
   for (int colIndex = 0; colIndex < table.getSchema().getColCount(); ++colIndex) {
     result.names.push_back(table.getSchema().getColName(colIndex));
