@@ -14,6 +14,7 @@
 #include "program/failure.h"
 #include "query/evaluator.h"
 #include "query/query_tree.h"
+#include "query/run_order.h"
 
 namespace explain {
 
@@ -122,6 +123,68 @@ class Recorder final : public QueryObserver {
   std::unordered_map<QueryNode::Id, Schema> _projectOperands;
 };
 
+// Stands in for relquery's writer: a table cannot be written where its view
+// found rows that have no order.
+class ViewWriter final : public RunWriter {
+ public:
+  explicit ViewWriter(Recorder& recorder) : _recorder(recorder) {}
+
+  void writeInputTable(std::size_t index, const Table&, const Table*) override {
+    failIfClash(_recorder.inputView(index).clash);
+  }
+  void writeResult(const Table&) override { failIfClash(_recorder.rootClash); }
+
+  // The rows that writing the table that failed met.
+  std::optional<Clash> clash;
+
+ private:
+  void failIfClash(const std::optional<Clash>& found) {
+    if (!found) return;
+    clash = found;
+    throw Schema::SCHEMA_ERROR;
+  }
+
+  Recorder& _recorder;
+};
+
+// The explanation of a failure to read the input file at `path`, which
+// stopped after `linesRead` lines.
+void explainReading(const std::filesystem::path& path, std::size_t linesRead, const std::exception_ptr& failure,
+                    Explanation& explanation) {
+  // Once the query line is read, its tree can be shown, none of it evaluated.
+  explanation.queryRead = linesRead > 0;
+  if (explanation.queryRead) {
+    addNodes(QueryTree(explanation.query), explanation);
+  } else {
+    explanation.query.clear();
+  }
+  explanation.failure = readingFailure(failureOf(failure), path, linesRead);
+}
+
+// Marks the node where evaluation failed, and the forms above it: evaluation
+// passed through them on its way down and never came back up to apply them.
+void markFailedNode(const QueryTree& tree, const Recorder& recorder, Explanation& explanation) {
+  if (!recorder.failedNode) return;
+  Node& node = explanation.nodes[*recorder.failedNode];
+  node.state = Node::State::FAILED;
+  node.message = std::string(failureOf(recorder.failure).message);
+  for (QueryNode::Id id = tree.node(*recorder.failedNode).parent; id != QueryNode::kNone; id = tree.node(id).parent) {
+    explanation.nodes[id].state = Node::State::STOPPED;
+  }
+}
+
+// The report of an evaluation that failed with `failure`.
+FailureReport queryFailure(const QueryTree& tree, const Recorder& recorder, const std::exception_ptr& failure,
+                           const std::vector<Table>& tables) {
+  const ::Failure described = failureOf(failure);
+  if (recorder.failedNode) return nodeFailure(tree, tree.node(*recorder.failedNode), described, tables);
+  // Only explaining itself can fail outside a node: it ran out of memory.
+  FailureReport report;
+  report.message = std::string(described.message);
+  report.reason.push_back("Explaining the query needed more memory than the machine gives.");
+  return report;
+}
+
 }  // namespace
 
 Explanation explainInputFile(const std::filesystem::path& path, std::size_t rows) {
@@ -131,15 +194,7 @@ Explanation explainInputFile(const std::filesystem::path& path, std::size_t rows
   try {
     tables = IOHandler::readInputFile(path, explanation.query, &linesRead);
   } catch (...) {
-    const ::Failure failure = failureOf(std::current_exception());
-    // Once the query line is read, its tree can be shown, none of it evaluated.
-    explanation.queryRead = linesRead > 0;
-    if (explanation.queryRead) {
-      addNodes(QueryTree(explanation.query), explanation);
-    } else {
-      explanation.query.clear();
-    }
-    explanation.failure = readingFailure(failure, path, linesRead);
+    explainReading(path, linesRead, std::current_exception(), explanation);
     return explanation;
   }
   explanation.queryRead = true;
@@ -147,54 +202,33 @@ Explanation explainInputFile(const std::filesystem::path& path, std::size_t rows
   addNodes(tree, explanation);
 
   Recorder recorder(explanation, tree, tables, rows);
-  std::exception_ptr evaluationFailure;
-  try {
-    (void)evaluateQuery(tree, tables, &recorder);
-  } catch (...) {
-    evaluationFailure = std::current_exception();
-  }
-  if (recorder.failedNode) {
-    Node& node = explanation.nodes[*recorder.failedNode];
-    node.state = Node::State::FAILED;
-    node.message = std::string(failureOf(recorder.failure).message);
-    // Evaluation passed through every form above the failing node on its way
-    // down, and never came back up to apply them.
-    for (QueryNode::Id id = tree.node(*recorder.failedNode).parent; id != QueryNode::kNone; id = tree.node(id).parent) {
-      explanation.nodes[id].state = Node::State::STOPPED;
+  ViewWriter writer(recorder);
+  const RunEnd end = followRun(tree, tables, writer, &recorder);
+  markFailedNode(tree, recorder, explanation);
+  switch (end.step) {
+    case RunEnd::Step::COMPLETED:
+      break;
+    case RunEnd::Step::INPUT_TABLE:
+      // Looking at the table can itself run out of memory.
+      if (!writer.clash) std::rethrow_exception(end.failure);
+      explanation.failure = inputWriteFailure(tables[end.inputTable], *writer.clash);
+      if (end.queryFailure) {
+        explanation.failure->reason.push_back("The query fails as well, at the node marked FAILED, but relquery "
+                                              "reports the table first.");
+      }
+      break;
+    case RunEnd::Step::QUERY:
+      explanation.failure = queryFailure(tree, recorder, end.failure, tables);
+      break;
+    case RunEnd::Step::RESULT: {
+      if (!writer.clash) std::rethrow_exception(end.failure);
+      Node& root = explanation.nodes[tree.root().id];
+      root.state = Node::State::FAILED;
+      root.result.reset();
+      explanation.failure = resultWriteFailure(tree, *writer.clash);
+      root.message = explanation.failure->message;
+      break;
     }
-  }
-
-  // relquery writes every input table before the result, whether the query
-  // names it or not; a table it cannot write ends the run first.
-  for (std::size_t index = 0; index < tables.size(); ++index) {
-    const TableView& view = recorder.inputView(index);
-    if (!view.clash) continue;
-    explanation.failure = inputWriteFailure(tables[index], *view.clash);
-    if (recorder.failedNode) {
-      explanation.failure->reason.push_back("The query fails as well, at the node marked FAILED, but relquery "
-                                            "reports the table first.");
-    }
-    return explanation;
-  }
-  if (evaluationFailure) {
-    const ::Failure failure = failureOf(evaluationFailure);
-    if (recorder.failedNode) {
-      explanation.failure = nodeFailure(tree, tree.node(*recorder.failedNode), failure, tables);
-    } else {
-      // Only explaining itself can fail outside a node: it ran out of memory.
-      FailureReport report;
-      report.message = std::string(failure.message);
-      report.reason.push_back("Explaining the query needed more memory than the machine gives.");
-      explanation.failure = std::move(report);
-    }
-    return explanation;
-  }
-  if (recorder.rootClash) {
-    Node& root = explanation.nodes[tree.root().id];
-    root.state = Node::State::FAILED;
-    root.result.reset();
-    explanation.failure = resultWriteFailure(tree, *recorder.rootClash);
-    root.message = explanation.failure->message;
   }
   return explanation;
 }

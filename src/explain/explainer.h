@@ -1,8 +1,7 @@
 // The explainer: one run of relquery watched step by step. It reads the
-// input file as relquery does, evaluates the query tree with an observer that
-// keeps a preview of every node's result, and finds the failure relquery
-// would report, in relquery's order (reading, then writing the input tables,
-// then the query, then writing its result), with its reason.
+// input file as relquery does, follows the run's steps (query/run_order.h)
+// with an observer that keeps a preview of every node's result, and finds
+// the failure relquery would report, with its reason.
 #pragma once
 
 #include <cstddef>

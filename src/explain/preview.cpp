@@ -2,6 +2,7 @@
 
 #include "fast/radix_sort.h"
 #include "files/iohandler.h"
+#include "model/kinds.h"
 #include "query/output_order.h"
 
 namespace explain {
@@ -41,13 +42,11 @@ TableView viewTable(const Table& table, std::size_t rows) {
   try {
     distinct = distinctRows(tableRows, OutputOrder(table), rows, shown);
   } catch (Schema::Exception) {
-    // The writer would fail here. Sorted with numbers before texts, the rows
-    // it trips over stand side by side; the preview takes that order.
+    // The writer would fail here. Sorted kinds apart, the rows it trips over
+    // stand side by side; the preview takes that order.
     const SortedPositions order = sortRowPositions(tableRows);
-    for (std::size_t place = 1; place < order.size() && !clash; ++place) {
-      if (Row::firstDifference(tableRows[order[place - 1]], tableRows[order[place]]).kindsDiffer) {
-        clash.emplace(order[place - 1], order[place]);
-      }
+    if (const std::size_t place = kinds::firstClash(tableRows, order); place != 0) {
+      clash.emplace(order[place - 1], order[place]);
     }
     distinct = distinctRows(tableRows, order, rows, shown);
   }

@@ -1,5 +1,6 @@
 #include "explain/text_report.h"
 
+#include <algorithm>
 #include <charconv>
 #include <ostream>
 #include <string>
@@ -15,8 +16,26 @@ namespace {
 // The drawing of the path from the root to the node being drawn: one column
 // of four characters per node below the root, "|   " where the node has
 // siblings still to come and blanks where it was a last child.
+//
+// Deep lines are windowed so that they stay narrow and still line up: all
+// the lines of one node (its own, its note and rows) leave out the same
+// outer columns, and so do all the nodes of a band of kWindowShift levels,
+// so bars, connectors and rows line up within a band; from one band to the
+// next the window moves by kWindowShift columns at once. The left-out
+// columns make way for a label "[+k]" of a fixed width, padded with blanks,
+// which in the first band takes exactly the room of the columns it stands
+// for: there the lines keep their places.
 class Columns {
  public:
+  // `deepest`: the greatest depth of a node in the tree (the root's is 0).
+  explicit Columns(std::size_t deepest) {
+    if (deepest < kTextColumns) return;
+    // The label must hold its widest "[+k]" and a blank; k grows with the
+    // label's own width, so try widths until one fits.
+    _labelColumns = 1;
+    while (digits(leftOut(deepest)) + 4 > _labelColumns * kColumn) ++_labelColumns;
+  }
+
   void push(bool lastChild) {
     _columns += lastChild ? "    " : "|   ";
     _lastChild.push_back(lastChild);
@@ -44,21 +63,36 @@ class Columns {
 
  private:
   static constexpr std::size_t kColumn = 4;
+  static constexpr std::size_t kWindowShift = 8;
 
-  // The first `count` columns of the path and then `last`, of which only the
-  // innermost kTextColumns are drawn; the others are counted.
+  static std::size_t digits(std::size_t number) {
+    std::size_t count = 1;
+    for (; number >= 10; number /= 10) ++count;
+    return count;
+  }
+
+  // How many outer columns the lines of a node at `depth` leave out: none
+  // while its rows' lines have at most kTextColumns columns.
+  std::size_t leftOut(std::size_t depth) const {
+    if (depth < kTextColumns) return 0;
+    return _labelColumns + kWindowShift * ((depth - kTextColumns) / kWindowShift);
+  }
+
+  // The first `count` columns of the path and then `last`, with the outer
+  // columns of the window left out and counted in the label.
   template <typename Out>
   void write(Out& out, std::size_t count, std::string_view last) const {
-    std::size_t first = 0;
-    if (count + 1 > kTextColumns) {
-      first = count + 1 - kTextColumns;
-      out << "[+" << first << "] ";
+    const std::size_t first = leftOut(_lastChild.size());
+    if (first > 0) {
+      out << "[+" << first << ']';
+      for (std::size_t padding = _labelColumns * kColumn - digits(first) - 3; padding > 0; --padding) out << ' ';
     }
     out << std::string_view(_columns).substr(first * kColumn, (count - first) * kColumn) << last;
   }
 
   std::string _columns;
   std::vector<bool> _lastChild;
+  std::size_t _labelColumns = 0;
 };
 
 // Gathers the report in a block and hands whole blocks to the stream: a
@@ -126,6 +160,18 @@ void writeNode(const Explanation& explanation, const Node& node, const Columns& 
   }
 }
 
+// The greatest depth of a node, the root's being 0. Children come after
+// their parent in pre-order.
+std::size_t deepestLevel(const Explanation& explanation) {
+  std::vector<std::size_t> depth(explanation.nodes.size(), 0);
+  std::size_t deepest = 0;
+  for (std::size_t index = 0; index < explanation.nodes.size(); ++index) {
+    for (const std::size_t child : explanation.nodes[index].children) depth[child] = depth[index] + 1;
+    deepest = std::max(deepest, depth[index]);
+  }
+  return deepest;
+}
+
 // Draws the tree in pre-order with an explicit stack, since queries nest as
 // deep as memory allows.
 void writeTree(const Explanation& explanation, Out& out) {
@@ -133,7 +179,7 @@ void writeTree(const Explanation& explanation, Out& out) {
     std::size_t node;
     std::size_t nextChild;
   };
-  Columns columns;
+  Columns columns(deepestLevel(explanation));
   std::vector<Visit> path{{0, 0}};
   writeNode(explanation, explanation.nodes[0], columns, out);
   while (!path.empty()) {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "fast/prefetch.h"
+#include "model/kinds.h"
 #include "model/uninitialized.h"
 
 namespace {
@@ -272,6 +273,8 @@ class Sorter {
   static constexpr std::size_t kStreamedRun = std::size_t(1) << 16;
   static constexpr std::size_t kRowsAhead = 16;
 
+  static Phase phaseOf(BasicType::Kind kind) { return kind == BasicType::Kind::NUMBER ? Phase::NUMBER : Phase::TEXT; }
+
   Phase firstPhase(int column) const {
     if (_rows.mayHoldNumbers(column) && _rows.mayHoldTexts(column)) return Phase::KIND;
     return _rows.mayHoldTexts(column) ? Phase::TEXT : Phase::NUMBER;
@@ -363,7 +366,7 @@ class Sorter {
     switch (run.phase) {
       case Phase::KIND:
         for (std::size_t place = run.begin; place < run.end; ++place) {
-          fill(place, CellBlock::kind(rowOf(entries[place]), field) == BasicType::Kind::TEXT ? 1 : 0);
+          fill(place, kinds::rank(CellBlock::kind(rowOf(entries[place]), field)));
         }
         return {true, bounds.low, bounds.high};
       case Phase::NUMBER: {
@@ -407,7 +410,7 @@ class Sorter {
     switch (run.phase) {
       case Phase::KIND:
         block.forEachRow(0, end, [&](std::uint32_t position, CellBlock::RowAt row) {
-          fill(position, CellBlock::kind(row, field) == BasicType::Kind::TEXT ? 1 : 0);
+          fill(position, kinds::rank(CellBlock::kind(row, field)));
         });
         return {true, bounds.low, bounds.high};
       case Phase::NUMBER: {
@@ -523,7 +526,8 @@ class Sorter {
     Run following{begin, end, run.column, run.phase, 0};
     switch (run.phase) {
       case Phase::KIND:
-        following.phase = digest == 0 ? Phase::NUMBER : Phase::TEXT;
+        // The digest was the kind's rank.
+        following.phase = phaseOf(kinds::ofRank(static_cast<int>(digest)));
         dispatch(following);
         return;
       case Phase::NUMBER:

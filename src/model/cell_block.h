@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/kinds.h"
 #include "model/text_arena.h"
 #include "model/types.h"
 
@@ -176,13 +177,13 @@ class CellBlock {
   static StagedCell stage(RowAt row, int field, const TextArena* texts);
 
   // Where two cells first differ, as Row::firstDifference reports it: 0 when
-  // equal, else -1 or 1 in the total order that puts numbers before texts;
-  // `kindsDiffer` tells whether the kinds differ.
+  // equal, else -1 or 1 in the total order that puts the kinds apart first
+  // (model/kinds.h); `kindsDiffer` tells whether the kinds differ.
   static int compare(RowAt left, int leftField, RowAt right, int rightField, bool& kindsDiffer) {
     const BasicType::Kind leftKind = kind(left, leftField);
     const BasicType::Kind rightKind = kind(right, rightField);
     kindsDiffer = leftKind != rightKind;
-    if (kindsDiffer) return leftKind == BasicType::Kind::NUMBER ? -1 : 1;
+    if (kindsDiffer) return kinds::compare(leftKind, rightKind);
     if (leftKind == BasicType::Kind::NUMBER) {
       const std::int64_t leftNumber = number(left, leftField);
       const std::int64_t rightNumber = number(right, rightField);

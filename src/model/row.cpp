@@ -3,6 +3,7 @@
 
 #include <cassert>
 
+#include "model/kinds.h"
 #include "model/row_list.h"
 #include "model/table_builder.h"
 
@@ -37,7 +38,7 @@ Row::Difference Row::firstDifference(const Row& left, const Row& right, int from
   for (int position = fromPosition; position < width; ++position) {
     const BasicType leftCell = left.getValue(position);
     const BasicType rightCell = right.getValue(position);
-    if (leftCell.kind() != rightCell.kind()) return {position, true, leftCell.isNumber() ? -1 : 1};
+    if (leftCell.kind() != rightCell.kind()) return {position, true, kinds::compare(leftCell.kind(), rightCell.kind())};
     const int order = BasicType::compareSameKind(leftCell, rightCell);
     if (order != 0) return {position, false, order};
   }

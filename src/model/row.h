@@ -28,8 +28,9 @@ class Row {
   // Where two rows of one width first differ, reading from `fromPosition`:
   // the position (-1 when they agree to the end), whether the two cells
   // there are of different kinds, and the order there (-1, 0 or 1) in the
-  // total order that puts a number before a text. Every comparison of rows
-  // in relquery follows this order (the fast paths through CellBlock::compare).
+  // total order that puts the kinds apart first (a number before a text,
+  // model/kinds.h). Every comparison of rows in relquery follows this order
+  // (the fast paths through CellBlock::compare).
   struct Difference {
     int position;
     bool kindsDiffer;

@@ -49,11 +49,3 @@ bool RowList::sameRows(const RowList& other) const {
   }
   return true;
 }
-
-bool RowList::kindsUniform() const {
-  if (_block == nullptr) return true;
-  for (int column = 0; column < _width; ++column) {
-    if (_block->holdsNumbers(field(column)) && _block->holdsTexts(field(column))) return false;
-  }
-  return true;
-}

@@ -57,11 +57,9 @@ class RowList {
   // that rows of the two lists can share one list.
   bool sameView(const RowList& other) const { return _block == other._block && _columns == other._columns; }
 
-  // Whether no column can hold both a number and a text. Decided for the
-  // whole block, so a list of a few of its rows may be uniform without
+  // Whether the column may hold numbers / texts. Decided for the whole
+  // block, so a list of a few of its rows may hold one kind only without
   // this saying so.
-  bool kindsUniform() const;
-  // Whether the column may hold numbers / texts (decided as above).
   bool mayHoldNumbers(int column) const { return _block != nullptr && _block->holdsNumbers(field(column)); }
   bool mayHoldTexts(int column) const { return _block != nullptr && _block->holdsTexts(field(column)); }
 

@@ -1,3 +1,6 @@
+// One run of relquery written to its output: the query line, then the
+// tables in the order of the run's steps (query/run_order.h), then the final
+// line end.
 #include "program/run.h"
 
 #include <exception>
@@ -5,38 +8,50 @@
 #include <ostream>
 
 #include "files/iohandler.h"
-#include "query/evaluator.h"
 #include "query/output_order.h"
 #include "query/query_tree.h"
+#include "query/run_order.h"
+
+namespace {
+
+// Writes the tables of a run to the output file. An input table that holds
+// the very rows of the result is sorted once for both.
+class FileWriter final : public RunWriter {
+ public:
+  explicit FileWriter(std::ostream& os) : _os(os) {}
+
+  void writeInputTable(std::size_t, const Table& table, const Table* result) override {
+    if (result == nullptr || _resultOrder || !OutputOrder::sameRows(table.rows(), result->rows())) {
+      IOHandler::write(table, _os);
+      return;
+    }
+    OutputOrder order(table);
+    IOHandler::writeOrdered(table, order, _os);
+    _resultOrder.emplace(std::move(order));
+  }
+
+  void writeResult(const Table& result) override {
+    if (_resultOrder) {
+      IOHandler::writeOrdered(result, *_resultOrder, _os);
+    } else {
+      IOHandler::write(result, _os);
+    }
+  }
+
+ private:
+  std::ostream& _os;
+  std::optional<OutputOrder> _resultOrder;
+};
+
+}  // namespace
 
 void writeRun(const std::string& query, const std::vector<Table>& tables, std::ostream& os) {
   os << query << "\n\n";
   if (!os) throw IOHandler::IOEXCEPTION;
-  // The query is evaluated before the input tables are written, so that an
-  // input table holding exactly the result's rows (a query that names it,
-  // say) is sorted once for both. Evaluation changes nothing, so only the
-  // order of failures could tell: a failure of the evaluation is held back
-  // until every input table is written, and a failure in writing them wins.
   const QueryTree tree(query);
-  std::optional<TableOperand> result;
-  std::exception_ptr evaluationFailure;
-  try {
-    result.emplace(evaluateQuery(tree, tables));
-  } catch (...) {
-    evaluationFailure = std::current_exception();
-  }
-  std::optional<OutputOrder> resultOrder;
-  for (const Table& table : tables) {
-    OutputOrder order(table);
-    IOHandler::writeOrdered(table, order, os);
-    if (result && !resultOrder && OutputOrder::sameRows(table.rows(), result->get().rows())) {
-      resultOrder.emplace(std::move(order));
-    }
-  }
-  if (evaluationFailure) std::rethrow_exception(evaluationFailure);
-  const Table& resultTable = result->get();
-  if (!resultOrder) resultOrder.emplace(resultTable);
-  IOHandler::writeOrdered(resultTable, *resultOrder, os);
+  FileWriter writer(os);
+  const RunEnd end = followRun(tree, tables, writer);
+  if (end.failure) std::rethrow_exception(end.failure);
   os << '\n';
   os.flush();
   if (!os) throw IOHandler::IOEXCEPTION;

@@ -8,7 +8,7 @@
 #include "model/dataset.h"
 
 // Writes the query, an empty line, every input table in input order, the
-// table the query evaluates to, and a final line end. Throws every failure of
-// the evaluation and the writer unchanged; what was written before a failure
+// table the query evaluates to, and a final line end. Throws the failure that
+// ends the run (query/run_order.h) unchanged; what was written before it
 // stays written.
 void writeRun(const std::string& query, const std::vector<Table>& tables, std::ostream& os);

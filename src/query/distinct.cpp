@@ -5,6 +5,7 @@
 
 #include "fast/radix_sort.h"
 #include "fast/row_set.h"
+#include "model/kinds.h"
 #include "model/table.h"
 #include "model/table_builder.h"
 
@@ -30,17 +31,15 @@ std::vector<std::uint32_t> distinctIndexes(const RowList& rows) {
     for (std::size_t index = 0; index < all.size(); ++index) all[index] = static_cast<std::uint32_t>(index);
     return all;
   }
-  if (rows.kindsUniform()) return distinctIndexes(rows, RowList());
-  // Mixed kinds: a number beside a text after equal cells must fail whatever
-  // the row order. Sorted with numbers before texts, every such pair meets as
-  // neighbours, and equal rows stand together, the first of them first.
+  if (!kinds::mayMeetNumberAndText(rows)) return distinctIndexes(rows, RowList());
+  // A number beside a text after equal cells must fail whatever the row
+  // order, so the rows are sorted kinds apart, where every such pair meets
+  // as neighbours; equal rows then stand together, the first of them first.
   const SortedPositions order = sortRowPositions(rows);
+  if (kinds::firstClash(rows, order) != 0) throw BasicType::INVALID_TYPES;
   std::vector<bool> keep(rows.size(), false);
-  keep[order[0]] = true;
-  for (std::size_t place = 1; place < order.size(); ++place) {
-    const Row::Difference difference = Row::firstDifference(rows[order[place - 1]], rows[order[place]]);
-    if (difference.kindsDiffer) throw BasicType::INVALID_TYPES;
-    if (difference.position >= 0) keep[order[place]] = true;
+  for (std::size_t place = 0; place < order.size(); ++place) {
+    if (!order.repeatsPrevious(place)) keep[order[place]] = true;
   }
   std::vector<std::uint32_t> kept;
   for (std::size_t index = 0; index < rows.size(); ++index) {

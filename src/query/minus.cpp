@@ -5,25 +5,12 @@
 
 #include "fast/radix_sort.h"
 #include "fast/row_set.h"
+#include "model/kinds.h"
 #include "model/table.h"
 #include "model/table_builder.h"
 #include "query/distinct.h"
 
 namespace {
-
-// Whether column i of `left` and column i of `right` hold one and the same
-// kind in every row, so that no comparison between them can meet a number
-// beside a text.
-bool kindsAgree(const RowList& left, const RowList& right) {
-  for (int column = 0; column < left.width(); ++column) {
-    const bool leftNumbers = left.mayHoldNumbers(column);
-    const bool leftTexts = left.mayHoldTexts(column);
-    const bool rightNumbers = right.mayHoldNumbers(column);
-    const bool rightTexts = right.mayHoldTexts(column);
-    if ((leftNumbers || rightNumbers) && (leftTexts || rightTexts)) return false;
-  }
-  return true;
-}
 
 // The smallest of a fixed array of indexes over any range, in logarithmic time.
 class RangeMinimum {
@@ -72,23 +59,23 @@ std::vector<std::uint32_t> subtractMixed(const RowList& left, const std::vector<
     for (int position = 0; position < left.width() && begin < end; ++position) {
       const int leftField = left.field(position);
       const int rightField = right.field(position);
-      const bool leftIsNumber = CellBlock::kind(leftRow, leftField) == BasicType::Kind::NUMBER;
+      const bool leftComesFirst = kinds::rank(CellBlock::kind(leftRow, leftField)) == 0;
       auto rightAt = [&](std::size_t place) { return right.rowAt(sorted[place]); };
-      // Within [begin, end) numbers come before texts at this position.
+      // Within [begin, end) the kind of rank 0 comes first at this position.
       std::size_t low = begin;
       std::size_t high = end;
       while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
-        if (CellBlock::kind(rightAt(middle), rightField) == BasicType::Kind::NUMBER) {
+        if (kinds::rank(CellBlock::kind(rightAt(middle), rightField)) == 0) {
           low = middle + 1;
         } else {
           high = middle;
         }
       }
       const std::size_t split = low;
-      const std::size_t sameBegin = leftIsNumber ? begin : split;
-      const std::size_t sameEnd = leftIsNumber ? split : end;
-      firstClash = std::min(firstClash, leftIsNumber ? firstIndex.over(split, end) : firstIndex.over(begin, split));
+      const std::size_t sameBegin = leftComesFirst ? begin : split;
+      const std::size_t sameEnd = leftComesFirst ? split : end;
+      firstClash = std::min(firstClash, leftComesFirst ? firstIndex.over(split, end) : firstIndex.over(begin, split));
       // The right rows whose cell here equals the left row's: a range of the
       // sorted rows, found by two binary searches.
       auto order = [&](std::size_t place) {
@@ -135,7 +122,7 @@ Table Table::operator-(const Table& table) const {
   if (!kept.empty() && !table.rows().empty()) {
     // The right rows in the left column order, sharing their cells.
     const RowList right = table.rows().withColumns(match);
-    if (kindsAgree(left, right)) {
+    if (!kinds::mayMeetNumberAndText(left, right)) {
       RowSet subtrahend(right, right.size());
       forEachHashed(
           subtrahend, right.size(), [&](std::size_t index) { return RowSet::hash(right, index); },

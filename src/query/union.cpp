@@ -1,5 +1,6 @@
 // union(left,right): the left operand's rows, then the right operand's
 // brought into the left column order, without duplicates.
+#include "model/kinds.h"
 #include "model/table.h"
 #include "model/table_builder.h"
 #include "query/distinct.h"
@@ -10,12 +11,7 @@ Table Table::operator+(const Table& table) const {
   const RowList& left = rows();
   // The right rows in the left column order, sharing their cells.
   const RowList right = table.rows().withColumns(match);
-  bool uniform = true;
-  for (int column = 0; column < getSchema().getColCount() && uniform; ++column) {
-    uniform = !((left.mayHoldNumbers(column) || right.mayHoldNumbers(column)) &&
-                (left.mayHoldTexts(column) || right.mayHoldTexts(column)));
-  }
-  if (!uniform) {
+  if (kinds::mayMeetNumberAndText(left, right)) {
     // Where a column mixes kinds, duplicate removal must see all the rows
     // as one list to find every clash.
     TableBuilder all(getSchema(), getTableName(), {this, &table});

@@ -33,7 +33,10 @@ std::string_view partOf(int part) {
     case MESSAGE: return lastAnswer.message;
     case DRAWING: return lastAnswer.drawing;
     case SQL: return lastAnswer.sql;
-    case STYLE: return explain::htmlStyle();
+    case STYLE: {
+      static const std::string style = explain::htmlStyle();
+      return style;
+    }
     default: return {};
   }
 }

@@ -9,7 +9,7 @@ draw exactly the nodes EXPECTED lists, in pre-order, each at its depth in the
 tree of nested lists and in its state. Lines of EXPECTED:
 
   node DEPTH STATE TEXT   a node box: DEPTH 0 for the root, STATE one of
-                          evaluated, failed, unevaluated; TEXT the node's
+                          evaluated, failed, stopped, unevaluated; TEXT the node's
                           text as shown (the rest of the line, blanks kept)
   more DEPTH COUNT        a box that sums up COUNT nodes left undrawn
   failure MESSAGE         the failure section's heading; without this line
@@ -116,7 +116,7 @@ def main():
             count = text_of(element).split(" ")[0]
             drawn.append(("more", depth_of(element), count, None))
             continue
-        states = [state for state in ("evaluated", "failed", "unevaluated") if state in classes(element)]
+        states = [state for state in ("evaluated", "failed", "stopped", "unevaluated") if state in classes(element)]
         if len(states) != 1:
             fail(f"a node box has the classes {classes(element)}")
         codes = [code for code in element.iter("code") if "text" in classes(code)]

@@ -43,10 +43,8 @@ TEST(RowList, SameRowsMeansTheVeryCellsInOrder) {
   EXPECT_TRUE(rows.subset({}).sameRows(tables.at(1).rows().subset({}))) << "no rows are the same no rows";
 }
 
-TEST(RowList, KindsAreUniformUnlessAColumnHoldsBoth) {
+TEST(RowList, KindsAColumnMayHold) {
   const std::vector<Table> tables = readTables("T(a int, b char)\n1,'x'\n2,'y'\n\nU(a int, b char)\n1,'x'\n'2',3\n");
-  EXPECT_TRUE(tables.at(0).rows().kindsUniform());
-  EXPECT_FALSE(tables.at(1).rows().kindsUniform());
   EXPECT_TRUE(tables.at(1).rows().mayHoldNumbers(0));
   EXPECT_TRUE(tables.at(1).rows().mayHoldTexts(0));
   EXPECT_FALSE(tables.at(0).rows().mayHoldTexts(0));
