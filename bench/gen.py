@@ -33,6 +33,7 @@ WIDE_PREFIXES = 20
 CHAIN_ROWS = 500_000
 PRODUCT_LEFT, PRODUCT_RIGHT = 2_000, 500
 NESTED_LEVELS = 100_000
+JOIN_ROWS, JOIN_DEPTS = 200_000, 10
 DEPT_COUNT = 100
 DUPLICATE_SHARE = 0.10
 
@@ -241,6 +242,27 @@ def make_chain_workload(out, workload, seed):
         handle.write(sql_script(workload, tables, result_select))
 
 
+def make_join_workload(out, workload, seed):
+    """T(a int, name char, b int), JOIN_ROWS rows, joined with D(dno int, dname char), JOIN_DEPTS rows."""
+    rng = random.Random(f"{seed}:join")
+    t_rows = [(rng.randrange(1, 1_000_000), random_word(rng, 8), rng.randrange(JOIN_DEPTS)) for _ in range(JOIN_ROWS)]
+    d_rows = [(dept, f"dept{dept}") for dept in range(JOIN_DEPTS)]
+    query = "project(select(product(T,D),AND(EQ(b,dno),GT(a,1000))),a,name,dname)"
+    with open(os.path.join(out, f"{workload}.in"), "w", encoding="ascii", newline="\n") as handle:
+        handle.write(query + "\n")
+        write_table(handle, "T(a int, name char, b int)", [relquery_line(row) for row in t_rows])
+        write_table(handle, "D(dno int, dname char)", [relquery_line(row) for row in d_rows])
+    write_csv(os.path.join(out, f"{workload}.T.csv"), t_rows)
+    write_csv(os.path.join(out, f"{workload}.D.csv"), d_rows)
+    tables = [
+        ("T", "a INTEGER, name TEXT, b INTEGER", f"{workload}.T.csv", "a,name,b"),
+        ("D", "dno INTEGER, dname TEXT", f"{workload}.D.csv", "dno,dname"),
+    ]
+    result_select = "SELECT DISTINCT a,name,dname FROM T, D WHERE b=dno AND a>1000 ORDER BY 1,2,3;"
+    with open(os.path.join(out, f"{workload}.sql"), "w", encoding="ascii") as handle:
+        handle.write(sql_script(workload, tables, result_select))
+
+
 def make_nested_workload(out, workload):
     """union(union(...(T,T)...),T) nested NESTED_LEVELS deep over three rows."""
     query = "union(" * NESTED_LEVELS + "T" + ",T)" * NESTED_LEVELS
@@ -259,6 +281,7 @@ WORKLOADS = {
     "wide": lambda out, seed: make_wide_workload(out, "wide", seed),
     "chain": lambda out, seed: make_chain_workload(out, "chain", seed),
     "scan10m": lambda out, seed: make_employee_workload(out, "scan10m", seed, LARGE_SCAN_ROWS, "scan"),
+    "join": lambda out, seed: make_join_workload(out, "join", seed),
     "nested": lambda out, seed: make_nested_workload(out, "nested"),
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds relquery in Release, generates the benchmark data when it is missing,
-# and times relquery against the sqlite3 shell on the same work.
+# Builds relquery and relquery-explain in Release, generates the benchmark
+# data when it is missing, and times relquery against the sqlite3 shell on the
+# same work, relquery-explain against relquery, and, when asked, both against
+# another build of them.
 # See bench/README.md for what each workload is and how to read the output.
 set -euo pipefail
 
@@ -8,12 +10,18 @@ usage() {
   cat <<'EOF'
 Usage: bench/run.sh [options]
   -w, --workloads LIST  comma-separated subset of: scan,select,project,union,
-                        minus,product,wide,chain,scan10m,nested (default: all).
-                        "scan" also runs the sort baseline; "scan10m" also
-                        runs the million-row scan for the growth figure.
+                        minus,product,wide,chain,join,scan10m,nested (default:
+                        all). "scan" also runs the sort baseline; "scan10m"
+                        also runs the million-row scan for the growth figure.
   -n, --runs N          timed runs of each program per workload (default 5, min 1)
   -t, --timeout SEC     give up on a single run after SEC seconds (default 300)
   -b, --binary PATH     time this relquery binary instead of building one
+  -e, --explain PATH    time this relquery-explain binary (default: the one
+                        built, or the one beside --binary)
+      --baseline DIR    time DIR/relquery and DIR/relquery-explain as well, in
+                        the same rounds, and report each program's time over
+                        the baseline's
+      --no-sqlite       leave out the sqlite3 shell (and the row check)
   -s, --seed N          data seed (default 20240601); new seed, new data
       --regen           generate the data again even when it is there
       --no-check        skip the check that both programs wrote the same rows
@@ -27,11 +35,14 @@ DATA="$BENCH/data"
 RESULTS="$BENCH/results"
 BUILD="$ROOT/build/bench"
 
-ALL_WORKLOADS=(scan select project union minus product wide chain scan10m nested)
+ALL_WORKLOADS=(scan select project union minus product wide chain join scan10m nested)
 workloads=("${ALL_WORKLOADS[@]}")
 runs=5
 timeout_seconds=300
 binary=""
+explain=""
+baseline=""
+sqlite=1
 seed=20240601
 regen=0
 check=1
@@ -42,6 +53,9 @@ while (($#)); do
     -n|--runs) runs=$2; shift 2 ;;
     -t|--timeout) timeout_seconds=$2; shift 2 ;;
     -b|--binary) binary=$(realpath "$2"); shift 2 ;;
+    -e|--explain) explain=$(realpath "$2"); shift 2 ;;
+    --baseline) baseline=$(realpath "$2"); shift 2 ;;
+    --no-sqlite) sqlite=0; check=0; shift ;;
     -s|--seed) seed=$2; shift 2 ;;
     --regen) regen=1; shift ;;
     --no-check) check=0; shift ;;
@@ -55,19 +69,26 @@ for workload in "${workloads[@]}"; do
     echo "unknown workload: $workload (known: ${ALL_WORKLOADS[*]})" >&2; exit 2
   fi
 done
-for tool in python3 sqlite3 sort timeout; do
+for tool in python3 sort timeout; do
   command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 2; }
 done
+if ((sqlite)) && ! command -v sqlite3 >/dev/null; then echo "missing tool: sqlite3" >&2; exit 2; fi
+if [[ -n "$baseline" ]]; then
+  for program in relquery relquery-explain; do
+    [[ -x "$baseline/$program" ]] || { echo "no $program in $baseline" >&2; exit 2; }
+  done
+fi
 if [[ ! -x /usr/bin/time ]]; then
   echo "/usr/bin/time is missing; install it with: sudo apt-get install time" >&2; exit 2
 fi
 
 # --- build -------------------------------------------------------------------
 if [[ -z "$binary" ]]; then
-  echo "building relquery (Release) in $BUILD" >&2
+  echo "building relquery and relquery-explain (Release) in $BUILD" >&2
   cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DRELQUERY_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$BUILD" --target relquery -j2 >/dev/null
+  cmake --build "$BUILD" --target relquery relquery-explain -j2 >/dev/null
   binary="$BUILD/relquery"
+  [[ -n "$explain" ]] || explain="$BUILD/relquery-explain"
   source_state="source $(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo unknown)"
   if ! git -C "$ROOT" diff --quiet HEAD -- src 2>/dev/null; then
     source_state+=" with uncommitted changes in src/"
@@ -75,6 +96,8 @@ if [[ -z "$binary" ]]; then
 else
   source_state="source not known (prebuilt binary)"
 fi
+[[ -n "$explain" ]] || explain="$(dirname "$binary")/relquery-explain"
+[[ -x "$explain" ]] || { echo "no relquery-explain at $explain (give one with -e)" >&2; exit 2; }
 
 # --- data --------------------------------------------------------------------
 needed=()
@@ -100,18 +123,22 @@ cd "$DATA"
 
 # --- measuring -----------------------------------------------------------------
 # measure NAME COMMAND...: runs the command once; appends its wall seconds to
-# times_NAME and its peak resident set (KiB) to rss_NAME. A failed or timed
-# out run is recorded in status_NAME and aborts the rounds of that workload.
-declare -A times rss status
+# times_NAME, its processor seconds (user and system) to cpu_NAME and its peak
+# resident set (KiB) to rss_NAME. A failed or timed out run is recorded in
+# status_NAME and aborts the rounds of that workload.
+declare -A times cpu rss status
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 measure() {
   local name=$1; shift
   local start end code=0
+  # The shell's own timing gives processor time to the millisecond (GNU
+  # time's to the hundredth of a second), the run's and its waiters' alike.
+  local TIMEFORMAT='%3U %3S'
   start=$EPOCHREALTIME
-  timeout "$timeout_seconds" /usr/bin/time -f %M -o "$scratch/rss" "$@" \
-    </dev/null >/dev/null 2>"$scratch/stderr" || code=$?
+  { time timeout "$timeout_seconds" /usr/bin/time -f %M -o "$scratch/rss" "$@" \
+      </dev/null >/dev/null 2>"$scratch/stderr" || code=$?; } 2>"$scratch/processor"
   end=$EPOCHREALTIME
   if ((code == 124)); then
     status[$name]="timeout >${timeout_seconds}s"; return 1
@@ -119,7 +146,10 @@ measure() {
     status[$name]="exit $code: $(grep -v '^Command exited' "$scratch/stderr" | head -1)"; return 1
   fi
   times[$name]+="$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }') "
+  local user system
+  read -r user system < <(tail -1 "$scratch/processor")
   rss[$name]+="$(tail -1 "$scratch/rss") "
+  cpu[$name]+="$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.3f", u + s }') "
 }
 
 # The sqlite3 shell reads its script on standard input.
@@ -164,7 +194,12 @@ for workload in "${workloads[@]}"; do
   rm -f "out/$workload".*
   for ((round = 1; round <= runs; round++)); do
     measure "$workload" "$binary" "$workload.in" "out/$workload.relquery.out" || break
-    if [[ "$workload" != nested ]]; then
+    measure "$workload.explain" "$explain" "$workload.in" || break
+    if [[ -n "$baseline" ]]; then
+      measure "$workload.base" "$baseline/relquery" "$workload.in" "out/$workload.base.out" || break
+      measure "$workload.base.explain" "$baseline/relquery-explain" "$workload.in" || break
+    fi
+    if ((sqlite)) && [[ "$workload" != nested ]]; then
       measure "$workload.sqlite" bash -c 'run_sqlite "$1"' _ "$workload.sql" || break
     fi
     if [[ "$workload" == scan ]]; then
@@ -181,10 +216,48 @@ for workload in "${workloads[@]}"; do
 done
 
 # --- report ------------------------------------------------------------------
+# The median of the rounds' ratios of two programs' wall and processor times.
+paired() {  # paired NAME OTHER: "wall cpu"
+  local wall processor
+  wall=$(pair_ratios "${times[$1]:-}" "${times[$2]:-}" | median "$(cat)")
+  processor=$(pair_ratios "${cpu[$1]:-}" "${cpu[$2]:-}" | median "$(cat)")
+  echo "${wall:--} ${processor:--}"
+}
+
+explain_report() {
+  echo
+  echo "relquery-explain $explain against relquery, run in the same rounds: median seconds, and the median"
+  echo "of the rounds' ratios of wall and of processor (user + system) time; the target is on processor time"
+  printf '%-8s %10s %10s %10s %10s %-6s %s\n' workload explain_s relquery_s wall_ratio cpu_ratio '<=1.2' note
+  local workload wall processor
+  for workload in "${workloads[@]}"; do
+    read -r wall processor < <(paired "$workload.explain" "$workload")
+    printf '%-8s %10s %10s %10s %10s %-6s %s\n' "$workload" "$(median "${times[$workload.explain]:-}")" \
+      "$(median "${times[$workload]:-}")" "$wall" "$processor" "$(verdict "$processor" 1.2)" \
+      "${status[$workload.explain]:-}"
+  done
+}
+
+baseline_report() {
+  echo
+  echo "against the baseline in $baseline, run in the same rounds: the median of the rounds' ratios"
+  echo "(this build over the baseline) of wall and processor time; relquery's target is 1.05 on processor time"
+  printf '%-8s %11s %10s %10s %-6s %11s %10s %10s %s\n' workload relquery_s wall_ratio cpu_ratio '<=1.05' \
+    explain_s wall_ratio cpu_ratio note
+  local workload wall processor explainWall explainProcessor
+  for workload in "${workloads[@]}"; do
+    read -r wall processor < <(paired "$workload" "$workload.base")
+    read -r explainWall explainProcessor < <(paired "$workload.explain" "$workload.base.explain")
+    printf '%-8s %11s %10s %10s %-6s %11s %10s %10s %s\n' "$workload" "$(median "${times[$workload]:-}")" \
+      "$wall" "$processor" "$(verdict "$processor" 1.05)" "$(median "${times[$workload.explain]:-}")" \
+      "$explainWall" "$explainProcessor" "${status[$workload.base]:-}${status[$workload.base.explain]:-}"
+  done
+}
+
 report() {
-  local cpu
-  cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
-  echo "relquery benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $cpu"
+  local model
+  model=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
+  echo "relquery benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $model"
   echo "binary $binary ($source_state), median of $runs alternating runs, seed $seed"
   echo "load average before $load_before, after $(cut -d' ' -f1-3 /proc/loadavg)" \
     "(other work on the machine slows both programs)"
@@ -208,6 +281,8 @@ report() {
       "$r" "$(verdict "$r" 0.15)" "$(mib $((${peak:-0} * 1024)))" "$(mib "$input")" "$(mib "$output")" \
       "$memratio" "$(verdict "$memratio" 2.5)" "${status[$workload]:-}${status[$workload.sqlite]:-}"
   done
+  explain_report
+  [[ -n "$baseline" ]] && baseline_report
   if [[ " ${workloads[*]} " == *" scan "* ]]; then
     local scan sorted
     scan=$(median "${times[scan]:-}")

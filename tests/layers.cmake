@@ -6,6 +6,8 @@
 #   sql      the query said in SQL; may use the model, the fast paths and
 #            the query language
 #   program  the driver and the platform layer; may use all of the above
+#   compare  a query compared with a reference query, as data; may use all
+#            of the above
 #   explain  relquery-explain, a second program on the same core; may use
 #            everything
 #   web      the engine of the browser page (relquery and relquery-explain
@@ -19,9 +21,10 @@ set(allowed_query model fast query)
 set(allowed_files model fast query files)
 set(allowed_sql model fast query sql)
 set(allowed_program model fast query files sql program)
-set(allowed_explain model fast query files sql program explain)
-set(allowed_web model fast query files sql program explain web)
-set(layers model fast query files sql program explain web)
+set(allowed_compare model fast query files sql program compare)
+set(allowed_explain model fast query files sql program compare explain)
+set(allowed_web model fast query files sql program compare explain web)
+set(layers model fast query files sql program compare explain web)
 
 set(violations "")
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")

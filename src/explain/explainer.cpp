@@ -20,6 +20,8 @@ namespace explain {
 
 namespace {
 
+void explainEvaluation(Explanation& explanation, const std::vector<Table>& tables, std::size_t rows);
+
 // The nodes of `tree`, none evaluated yet, in the same order.
 void addNodes(const QueryTree& tree, Explanation& explanation) {
   explanation.nodes.resize(tree.nodes().size());
@@ -36,7 +38,12 @@ void addNodes(const QueryTree& tree, Explanation& explanation) {
 class Recorder final : public QueryObserver {
  public:
   Recorder(Explanation& explanation, const QueryTree& tree, const std::vector<Table>& tables, std::size_t rows)
-      : _explanation(explanation), _tree(tree), _tables(tables), _rows(rows), _inputViews(tables.size()) {}
+      : _explanation(explanation),
+        _tree(tree),
+        _tables(tables),
+        _rows(rows),
+        _inputViews(tables.size()),
+        _viewed(tree.nodes().size()) {}
 
   void nodeEvaluated(const QueryNode& queryNode, const Table& result) override {
     Node& node = _explanation.nodes[queryNode.id];
@@ -47,12 +54,13 @@ class Recorder final : public QueryObserver {
     // preview needs room the result did not); the node then fails with it.
     const TableView* viewed = nullptr;
     try {
-      viewed = input ? &inputView(*input) : &made.emplace(viewTable(result, _rows));
+      viewed = input ? &inputView(*input) : &made.emplace(viewOf(queryNode, result));
     } catch (...) {
       nodeFailed(queryNode, std::current_exception());
       throw;
     }
     const TableView& view = *viewed;
+    _viewed[queryNode.id] = {view.clash.has_value(), view.everyRowDistinct};
     node.state = Node::State::EVALUATED;
     node.result = view.preview;
     if (queryNode.form == QueryForm::TABLE_NAME && !input) {
@@ -76,6 +84,13 @@ class Recorder final : public QueryObserver {
     failure = thrown;
   }
 
+  // The reason is found now, while the operands live: from them and from
+  // what the operation met.
+  void operationFailed(const QueryNode& queryNode, const std::exception_ptr& thrown,
+                       const FailedOperation& operation) override {
+    operationFailure = nodeFailure(_tree, queryNode, failureOf(thrown), &operation);
+  }
+
   // How input table `index` is written, looked at once.
   const TableView& inputView(std::size_t index) {
     if (!_inputViews[index]) _inputViews[index] = viewTable(_tables[index], _rows);
@@ -84,10 +99,40 @@ class Recorder final : public QueryObserver {
 
   std::optional<QueryNode::Id> failedNode;
   std::exception_ptr failure;
+  // The report of the failing node when its operation failed.
+  std::optional<FailureReport> operationFailure;
   // Set when the result cannot be written.
   std::optional<Clash> rootClash;
 
  private:
+  // What the view of an evaluated node found, for the views of its parent.
+  struct Viewed {
+    bool clash = false;
+    bool everyRowDistinct = false;
+  };
+
+  // The view of `result`, the table of `queryNode`, taking what the views of
+  // its table arguments found where that tells enough: the rows of a product
+  // pair theirs, and a selection or a renaming of distinct rows has distinct
+  // rows.
+  TableView viewOf(const QueryNode& queryNode, const Table& result) const {
+    const auto viewed = [&](int child) { return _viewed[queryNode.children[child]]; };
+    if (queryNode.form == QueryForm::PRODUCT && !viewed(0).clash && !viewed(1).clash) {
+      const auto argument = [&](int child) {
+        TableView view;
+        view.preview = _explanation.nodes[queryNode.children[child]].result;
+        view.everyRowDistinct = viewed(child).everyRowDistinct;
+        return view;
+      };
+      return productView(argument(0), argument(1), result, _rows);
+    }
+    std::optional<std::size_t> distinctRows;
+    if ((queryNode.form == QueryForm::SELECT || queryNode.form == QueryForm::RENAME) && viewed(0).everyRowDistinct) {
+      distinctRows = result.getRowCount();
+    }
+    return viewTable(result, _rows, distinctRows);
+  }
+
   // Names in a select's condition or a project's column list that are no
   // column of the operand. A select's result has its operand's columns; a
   // project's operand is kept aside until the project is evaluated.
@@ -120,6 +165,7 @@ class Recorder final : public QueryObserver {
   const std::vector<Table>& _tables;
   std::size_t _rows;
   std::vector<std::optional<TableView>> _inputViews;
+  std::vector<Viewed> _viewed;
   std::unordered_map<QueryNode::Id, Schema> _projectOperands;
 };
 
@@ -174,10 +220,10 @@ void markFailedNode(const QueryTree& tree, const Recorder& recorder, Explanation
 }
 
 // The report of an evaluation that failed with `failure`.
-FailureReport queryFailure(const QueryTree& tree, const Recorder& recorder, const std::exception_ptr& failure,
-                           const std::vector<Table>& tables) {
+FailureReport queryFailure(const QueryTree& tree, const Recorder& recorder, const std::exception_ptr& failure) {
   const ::Failure described = failureOf(failure);
-  if (recorder.failedNode) return nodeFailure(tree, tree.node(*recorder.failedNode), described, tables);
+  if (recorder.operationFailure) return *recorder.operationFailure;
+  if (recorder.failedNode) return nodeFailure(tree, tree.node(*recorder.failedNode), described, nullptr);
   // Only explaining itself can fail outside a node: it ran out of memory.
   FailureReport report;
   report.message = std::string(described.message);
@@ -197,6 +243,22 @@ Explanation explainInputFile(const std::filesystem::path& path, std::size_t rows
     explainReading(path, linesRead, std::current_exception(), explanation);
     return explanation;
   }
+  explainEvaluation(explanation, tables, rows);
+  return explanation;
+}
+
+Explanation explainQuery(std::string query, const std::vector<Table>& tables, std::size_t rows) {
+  Explanation explanation;
+  explanation.query = std::move(query);
+  explainEvaluation(explanation, tables, rows);
+  return explanation;
+}
+
+namespace {
+
+// Everything after reading: the query's tree, each node evaluated, and the
+// failure relquery would report, in its order.
+void explainEvaluation(Explanation& explanation, const std::vector<Table>& tables, std::size_t rows) {
   explanation.queryRead = true;
   const QueryTree tree(explanation.query);
   addNodes(tree, explanation);
@@ -218,7 +280,7 @@ Explanation explainInputFile(const std::filesystem::path& path, std::size_t rows
       }
       break;
     case RunEnd::Step::QUERY:
-      explanation.failure = queryFailure(tree, recorder, end.failure, tables);
+      explanation.failure = queryFailure(tree, recorder, end.failure);
       break;
     case RunEnd::Step::RESULT: {
       if (!writer.clash) std::rethrow_exception(end.failure);
@@ -230,7 +292,8 @@ Explanation explainInputFile(const std::filesystem::path& path, std::size_t rows
       break;
     }
   }
-  return explanation;
 }
+
+}  // namespace
 
 }  // namespace explain

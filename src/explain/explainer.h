@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "explain/explanation.h"
+#include "model/table.h"
 
 namespace explain {
 
@@ -21,5 +23,9 @@ constexpr std::size_t kAllRows = std::numeric_limits<std::size_t>::max();
 // not thrown; only exhausted memory while explaining is thrown
 // (std::bad_alloc).
 Explanation explainInputFile(const std::filesystem::path& path, std::size_t rows);
+
+// Explains the run of relquery on an input file that held `query` and then
+// `tables`, as read; the same as explainInputFile on that file.
+Explanation explainQuery(std::string query, const std::vector<Table>& tables, std::size_t rows);
 
 }  // namespace explain

@@ -46,7 +46,8 @@ class Page {
     _out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n<title>relquery-explain: ";
     appendEscaped(_out, shortenText(_explanation.query));
     _out += "</title>\n<style>";
-    _out += htmlStyle();
+    _out += kPageStyle;
+    _out += htmlTreeStyle();
     _out += "</style>\n</head>\n<body>\n<header>\n<h1>relquery-explain</h1>\n";
     writeVerdict();
     _out += "</header>\n";
@@ -135,18 +136,14 @@ class Page {
 
 }  // namespace
 
+std::string_view htmlPageStyle() { return kPageStyle; }
+
 void writeHtml(const Explanation& explanation, std::size_t rows, std::ostream& os) {
   os << Page(explanation, rows).build();
 }
 
 std::string htmlFragment(const Explanation& explanation, std::size_t rows) {
   return Page(explanation, rows).buildFragment();
-}
-
-std::string htmlStyle() {
-  std::string style(kPageStyle);
-  style += htmlTreeStyle();
-  return style;
 }
 
 }  // namespace explain

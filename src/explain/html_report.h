@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "explain/explanation.h"
 #include "explain/html_escape.h"
@@ -19,11 +20,14 @@ namespace explain {
 void writeHtml(const Explanation& explanation, std::size_t rows, std::ostream& os);
 
 // The drawing alone, for a page of another's making: the query and its
-// verdict, the failure with its reason and marks, and the tree, as writeHtml
-// draws them, in elements styled by htmlStyle(). Every text of the input in
-// it is escaped.
+// verdict, the failure with its reason and marks, and the tree
+// (appendHtmlTree), as writeHtml draws them, in elements styled by
+// htmlPageStyle() and htmlTreeStyle(). Every text of the input in it is
+// escaped.
 std::string htmlFragment(const Explanation& explanation, std::size_t rows);
-// The style sheet of writeHtml's page, its own rules and the tree's.
-std::string htmlStyle();
+
+// The page's own style (the tree's is htmlTreeStyle), for other pages of
+// relquery-explain that should look the same.
+std::string_view htmlPageStyle();
 
 }  // namespace explain

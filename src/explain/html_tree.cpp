@@ -184,7 +184,7 @@ class TreeWriter {
       case Node::State::NOT_EVALUATED: _out += "<div class=\"status\">not evaluated</div>\n"; break;
       case Node::State::STOPPED: _out += "<div class=\"status\">stopped: an operand failed</div>\n"; break;
       case Node::State::FAILED: writeFailed(index); break;
-      case Node::State::EVALUATED: writeResult(node); break;
+      case Node::State::EVALUATED: writeResult(index); break;
     }
     _out += "</div>\n";
   }
@@ -201,7 +201,8 @@ class TreeWriter {
     }
   }
 
-  void writeResult(const Node& node) {
+  void writeResult(std::size_t index) {
+    const Node& node = _explanation.nodes[index];
     _out += "<div class=\"header\">";
     appendEscaped(_out, node.result->header);
     _out += "</div>\n<div class=\"count\">";
@@ -212,10 +213,10 @@ class TreeWriter {
       appendEscaped(_out, note);
       _out += "</p>\n";
     }
-    writeRows(*node.result);
+    writeRows(index, *node.result);
   }
 
-  void writeRows(const Preview& result) {
+  void writeRows(std::size_t index, const Preview& result) {
     const std::size_t shown = std::min({result.rows.size(), _options.rows, kHtmlRows});
     if (shown == 0) return;
     // Short lists start open, so that they show (and print) without a click.
@@ -225,7 +226,10 @@ class TreeWriter {
                                      : "first " + rowCountText(shown) + " of " + std::to_string(result.rowCount);
     _out += "</summary><pre>";
     for (std::size_t row = 0; row < shown; ++row) {
+      const bool marked = _options.markRow && _options.markRow(index, result.rows[row]);
+      if (marked) _out += "<mark>";
       appendEscaped(_out, result.rows[row]);
+      if (marked) _out += "</mark>";
       _out += '\n';
     }
     _out += "</pre></details>\n";

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,9 @@ struct HtmlTreeOptions {
   // The boxes' id attributes are this followed by the node's index; trees
   // that share a page need prefixes of their own.
   std::string idPrefix = "node-";
+  // When set, the rows it picks are drawn in <mark>: it is given the node's
+  // index in Explanation::nodes and the row as the output file writes it.
+  std::function<bool(std::size_t node, std::string_view row)> markRow;
 };
 
 // The CSS for trees drawn by appendHtmlTree, for screen and print. Every

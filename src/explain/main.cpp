@@ -1,6 +1,8 @@
 // relquery-explain [--rows N|all] [--html FILE] inputFile: shows every step
 // of the query of an input file, and why it failed if it does.
 // relquery-explain --sql [--sql-query-only] inputFile: says the query in SQL.
+// relquery-explain --against REFERENCE ... inputFile: compares the query with
+// a reference query.
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "explain/compare_command.h"
 #include "explain/explainer.h"
 #include "explain/html_report.h"
 #include "explain/sql_report.h"
@@ -30,6 +33,8 @@ struct Arguments {
 constexpr const char* kUsage =
     "Usage: relquery-explain [--rows N|all] [--html FILE] inputFile\n"
     "       relquery-explain --sql [--sql-query-only] inputFile";
+
+std::string usage() { return std::string(kUsage) + "\n" + explain::kCompareUsage; }
 
 // Whether --help stands anywhere among the words: it wins over everything
 // else, even over words that are no use.
@@ -83,14 +88,15 @@ int main(int argc, char* argv[]) {
   useBinaryConsoleOutput();
   const std::vector<std::filesystem::path> words = commandLineArguments(argc, argv);
   if (asksForHelp(words)) {
-    std::cout << kUsage << std::endl;
+    std::cout << usage() << std::endl;
     return 0;
   }
+  if (explain::asksForComparison(words)) return explain::runComparison(words, usage());
   // A bad use fails as other command line tools do, so that a script can
   // tell a typo from success.
   Arguments arguments;
   if (!parseArguments(words, arguments)) {
-    std::cerr << kUsage << std::endl;
+    std::cerr << usage() << std::endl;
     return 2;
   }
   try {

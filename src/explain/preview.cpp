@@ -1,6 +1,5 @@
 #include "explain/preview.h"
 
-#include "fast/radix_sort.h"
 #include "files/iohandler.h"
 #include "model/kinds.h"
 #include "query/output_order.h"
@@ -15,59 +14,92 @@ std::string writtenValue(const BasicType& value) {
   return text;
 }
 
+Clash describeClash(const RowClash& clash) {
+  const Row first = clash.first.getRow(0);
+  const Row second = clash.second.getRow(0);
+  Clash described;
+  described.column = clash.first.getSchema().getColName(clash.position);
+  described.firstRow = IOHandler::rowLine(first);
+  described.secondRow = IOHandler::rowLine(second);
+  described.firstValue = writtenValue(first.getValue(clash.position));
+  described.secondValue = writtenValue(second.getValue(clash.position));
+  return described;
+}
+
 namespace {
 
-// The positions of the distinct rows among `order` (positions of `rows`,
-// equal rows side by side): how many there are, and the first `limit` of
-// them.
-template <typename Order>
-std::size_t distinctRows(const RowList& rows, const Order& order, std::size_t limit,
-                         std::vector<std::uint32_t>& shown) {
-  std::size_t distinct = 0;
+// Picking rows out costs time that grows with their number; past this many
+// a sort is cheaper.
+constexpr std::size_t kMostRowsPicked = 64;
+
+// The view of a table in its whole output order.
+TableView sortedView(const Table& table, std::size_t rows) {
+  const RowList& tableRows = table.rows();
+  // Where the writer would fail, the order still stands, with the rows it
+  // trips over side by side; the preview takes it.
+  std::optional<RowClash> clash;
+  const OutputOrder order(table, clash);
+  auto preview = std::make_shared<Preview>();
+  preview->header = IOHandler::headerLine(table);
   for (std::size_t place = 0; place < order.size(); ++place) {
-    if (place > 0 && Row::firstDifference(rows[order[place - 1]], rows[order[place]]).position < 0) continue;
-    if (distinct++ < limit) shown.push_back(order[place]);
+    if (order.repeatsPrevious(place)) continue;
+    if (preview->rowCount++ < rows) preview->rows.push_back(IOHandler::rowLine(tableRows[order[place]]));
   }
-  return distinct;
+  TableView view;
+  view.everyRowDistinct = preview->rowCount == tableRows.size();
+  view.preview = std::move(preview);
+  if (clash) view.clash = describeClash(*clash);
+  return view;
+}
+
+// Two row lines joined into the line of their product's row.
+std::string joinedLine(const std::string& left, const std::string& right) {
+  // Only a row without columns has an empty line.
+  if (left.empty() || right.empty()) return left + right;
+  std::string line = left;
+  line += ',';
+  line += right;
+  return line;
 }
 
 }  // namespace
 
-TableView viewTable(const Table& table, std::size_t rows) {
+TableView viewTable(const Table& table, std::size_t rows, std::optional<std::size_t> distinctRows) {
   const RowList& tableRows = table.rows();
-  TableView view;
-  std::vector<std::uint32_t> shown;
-  std::size_t distinct = 0;
-  std::optional<std::pair<std::uint32_t, std::uint32_t>> clash;
-  try {
-    distinct = distinctRows(tableRows, OutputOrder(table), rows, shown);
-  } catch (Schema::Exception) {
-    // The writer would fail here. Sorted kinds apart, the rows it trips over
-    // stand side by side; the preview takes that order.
-    const SortedPositions order = sortRowPositions(tableRows);
-    if (const std::size_t place = kinds::firstClash(tableRows, order); place != 0) {
-      clash.emplace(order[place - 1], order[place]);
-    }
-    distinct = distinctRows(tableRows, order, rows, shown);
+  if (!distinctRows && tableRows.knownDistinct()) distinctRows = tableRows.size();
+  // Counting the distinct rows costs about what sorting them does, so they
+  // are picked out only when their number is known.
+  if (!distinctRows || rows > kMostRowsPicked || kinds::mayMeetNumberAndText(tableRows)) {
+    return sortedView(table, rows);
   }
+  // No two rows can meet a number beside a text, so the writer cannot fail.
   auto preview = std::make_shared<Preview>();
   preview->header = IOHandler::headerLine(table);
-  preview->rowCount = distinct;
-  preview->rows.reserve(shown.size());
-  for (const std::uint32_t position : shown) preview->rows.push_back(IOHandler::rowLine(tableRows[position]));
-  view.preview = std::move(preview);
-
-  if (clash) {
-    const auto [first, second] = *clash;
-    const int position = Row::firstDifference(tableRows[first], tableRows[second]).position;
-    Clash found;
-    found.column = table.getSchema().getColName(position);
-    found.firstRow = IOHandler::rowLine(tableRows[first]);
-    found.secondRow = IOHandler::rowLine(tableRows[second]);
-    found.firstValue = writtenValue(tableRows[first].getValue(position));
-    found.secondValue = writtenValue(tableRows[second].getValue(position));
-    view.clash = std::move(found);
+  preview->rowCount = *distinctRows;
+  for (const std::uint32_t index : firstRowsInOutputOrder(tableRows, rows)) {
+    preview->rows.push_back(IOHandler::rowLine(tableRows[index]));
   }
+  TableView view;
+  view.everyRowDistinct = preview->rowCount == tableRows.size();
+  view.preview = std::move(preview);
+  return view;
+}
+
+TableView productView(const TableView& left, const TableView& right, const Table& product, std::size_t rows) {
+  auto preview = std::make_shared<Preview>();
+  preview->header = IOHandler::headerLine(product);
+  preview->rowCount = left.preview->rowCount * right.preview->rowCount;
+  // The first rows pair the first left row with every right row, then the
+  // next: the views hold enough of each.
+  for (const std::string& leftLine : left.preview->rows) {
+    for (const std::string& rightLine : right.preview->rows) {
+      if (preview->rows.size() == rows) break;
+      preview->rows.push_back(joinedLine(leftLine, rightLine));
+    }
+  }
+  TableView view;
+  view.everyRowDistinct = preview->rowCount == product.getRowCount();
+  view.preview = std::move(preview);
   return view;
 }
 

@@ -12,6 +12,7 @@
 
 #include "explain/explanation.h"
 #include "model/dataset.h"
+#include "query/operation_report.h"
 
 namespace explain {
 
@@ -30,10 +31,26 @@ struct TableView {
   // Set when writing the table fails (relquery's "Schema error"). The
   // preview then lists the rows with numbers before texts where they meet.
   std::optional<Clash> clash;
+  // Whether no two rows of the table are equal (then a subset of its rows,
+  // or the same rows under other names, has as many distinct rows as rows).
+  bool everyRowDistinct = false;
 };
 
 // Looks at `table` as the writer would, keeping at most `rows` rows.
-TableView viewTable(const Table& table, std::size_t rows);
+// `distinctRows`, when given, is the number of distinct rows, known from
+// elsewhere. The rows are sorted unless that number is known (given, or the
+// rows are known to be distinct) and they cannot meet a number beside a
+// text; then the few rows shown are picked out in time linear in the rows.
+TableView viewTable(const Table& table, std::size_t rows, std::optional<std::size_t> distinctRows = std::nullopt);
+
+// The view of `product`, the product of two tables viewed as `left` and
+// `right` (keeping the same number of rows) neither of which has a clash:
+// its distinct rows are the pairs of theirs, in order, so nothing is sorted
+// or counted again.
+TableView productView(const TableView& left, const TableView& right, const Table& product, std::size_t rows);
+
+// A clash that an operation or the output order met, in the words above.
+Clash describeClash(const RowClash& clash);
 
 // One value as the output file writes it: 7 or 'x'.
 std::string writtenValue(const BasicType& value);

@@ -9,7 +9,6 @@
 #include "explain/layout.h"
 #include "files/iohandler.h"
 #include "model/helper.h"
-#include "model/table_builder.h"
 #include "query/evaluator.h"
 #include "query/expression.h"
 
@@ -80,14 +79,6 @@ std::string usage(QueryForm keyword) {
     case QueryForm::SELECT: return "select takes a table and a condition: select(table,EQ(name,'value')).";
     default: return {};
   }
-}
-
-// A table argument of `node` evaluated anew from its text: a query's part is
-// a query of its own and evaluates to the same table.
-TableOperand evaluateOperand(const QueryTree& tree, const QueryNode& node, int which,
-                             const std::vector<Table>& tables) {
-  const QueryTree operand(tree.textOf(tree.node(node.children[which]).text));
-  return evaluateQuery(operand, tables);
 }
 
 std::string operandText(const QueryTree& tree, const QueryNode& node, int which) {
@@ -205,16 +196,16 @@ void explainMalformed(const QueryTree& tree, const QueryNode& node, FailureRepor
   }
 }
 
-void explainSetOperands(const QueryTree& tree, const QueryNode& node, const std::vector<Table>& tables,
+void explainSetOperands(const QueryTree& tree, const QueryNode& node, const FailedOperation& operation,
                         FailureReport& report) {
-  const TableOperand left = evaluateOperand(tree, node, 0, tables);
-  const TableOperand right = evaluateOperand(tree, node, 1, tables);
-  const Schema& leftSchema = left.get().getSchema();
-  const Schema& rightSchema = right.get().getSchema();
+  const Table& left = operation.left;
+  const Table& right = *operation.right;
+  const Schema& leftSchema = left.getSchema();
+  const Schema& rightSchema = right.getSchema();
   const std::string keyword(keywordOf(node.form));
   report.reason.push_back(keyword + " needs operands with the same columns, names and types, in any order.");
-  report.reason.push_back("The left operand " + operandText(tree, node, 0) + " is " + headerOf(left.get()) + ".");
-  report.reason.push_back("The right operand " + operandText(tree, node, 1) + " is " + headerOf(right.get()) + ".");
+  report.reason.push_back("The left operand " + operandText(tree, node, 0) + " is " + headerOf(left) + ".");
+  report.reason.push_back("The right operand " + operandText(tree, node, 1) + " is " + headerOf(right) + ".");
   auto unpaired = [](const Schema& from, const Schema& to) {
     std::vector<std::string> columns;
     const std::vector<int> match = Schema::matchColumns(from, to);
@@ -232,12 +223,12 @@ void explainSetOperands(const QueryTree& tree, const QueryNode& node, const std:
   if (!leftOnly.empty() || !rightOnly.empty()) report.reason.push_back(line + ".");
 }
 
-void explainProduct(const QueryTree& tree, const QueryNode& node, const std::vector<Table>& tables,
+void explainProduct(const QueryTree& tree, const QueryNode& node, const FailedOperation& operation,
                     FailureReport& report) {
-  const TableOperand left = evaluateOperand(tree, node, 0, tables);
-  const TableOperand right = evaluateOperand(tree, node, 1, tables);
-  const Schema& leftSchema = left.get().getSchema();
-  const Schema& rightSchema = right.get().getSchema();
+  const Table& left = operation.left;
+  const Table& right = *operation.right;
+  const Schema& leftSchema = left.getSchema();
+  const Schema& rightSchema = right.getSchema();
   std::vector<std::string> shared;
   for (int colIndex = 0; colIndex < leftSchema.getColCount(); ++colIndex) {
     const std::string& name = leftSchema.getColName(colIndex);
@@ -247,20 +238,18 @@ void explainProduct(const QueryTree& tree, const QueryNode& node, const std::vec
   }
   report.reason.push_back("product needs operands that share no column name (types do not matter), and both have " +
                           std::string(shared.size() == 1 ? "the column " : "the columns ") + joined(shared) + ".");
-  report.reason.push_back("The left operand " + operandText(tree, node, 0) + " is " + headerOf(left.get()) + ".");
-  report.reason.push_back("The right operand " + operandText(tree, node, 1) + " is " + headerOf(right.get()) + ".");
+  report.reason.push_back("The left operand " + operandText(tree, node, 0) + " is " + headerOf(left) + ".");
+  report.reason.push_back("The right operand " + operandText(tree, node, 1) + " is " + headerOf(right) + ".");
   report.reason.push_back("Rename the columns of one operand first, with rename.");
 }
 
-void explainProject(const QueryTree& tree, const QueryNode& node, const std::vector<Table>& tables,
-                    FailureReport& report) {
-  const TableOperand operand = evaluateOperand(tree, node, 0, tables);
-  const Schema& schema = operand.get().getSchema();
+void explainProject(const QueryTree& tree, const QueryNode& node, const Table& operand, FailureReport& report) {
+  const Schema& schema = operand.getSchema();
   const std::string_view list = tree.textOf(node.columnList());
   report.part = node.columnList();
   report.partLabel = "the column list";
   report.reason.push_back("project needs a column list that names at least one column of its operand, and none twice.");
-  const std::string operandLine = "the operand " + operandText(tree, node, 0) + ", " + headerOf(operand.get());
+  const std::string operandLine = "the operand " + operandText(tree, node, 0) + ", " + headerOf(operand);
   if (Schema::getHeaderForColumns(schema, list).empty()) {
     report.reason.push_back(Helper::trim(list).empty()
                                 ? "The column list is empty, so it names no column of " + operandLine + "."
@@ -287,7 +276,7 @@ void explainProject(const QueryTree& tree, const QueryNode& node, const std::vec
       return;
     }
     if (naming == 1 && columns >= 2) {
-      report.reason.push_back("The operand " + operandText(tree, node, 0) + ", " + headerOf(operand.get()) + ", has " +
+      report.reason.push_back("The operand " + operandText(tree, node, 0) + ", " + headerOf(operand) + ", has " +
                               std::to_string(columns) + " columns named " + name + ", so the list keeps " + name +
                               " more than once.");
       return;
@@ -295,9 +284,7 @@ void explainProject(const QueryTree& tree, const QueryNode& node, const std::vec
   }
 }
 
-void explainRename(const QueryTree& tree, const QueryNode& node, const std::vector<Table>& tables,
-                   FailureReport& report) {
-  const TableOperand operand = evaluateOperand(tree, node, 0, tables);
+void explainRename(const QueryTree& tree, const QueryNode& node, const Table& operand, FailureReport& report) {
   const std::string_view list = tree.textOf(node.columnList());
   const std::size_t names = static_cast<std::size_t>(Helper::countChar(list, ',')) + 1;
   report.part = node.columnList();
@@ -307,8 +294,8 @@ void explainRename(const QueryTree& tree, const QueryNode& node, const std::vect
                                                                      : "The list " + quoted(list) + " gives " +
                                                                            plural(names, "name", "names")) +
                           ", and the operand " +
-                          operandText(tree, node, 0) + ", " + headerOf(operand.get()) + ", has " +
-                          plural(operand.get().getColCount(), "column", "columns") + ".");
+                          operandText(tree, node, 0) + ", " + headerOf(operand) + ", has " +
+                          plural(operand.getColCount(), "column", "columns") + ".");
 }
 
 constexpr std::array<std::string_view, 9> kConditionKeywords = {"EQ", "NEQ", "LT", "LTE", "GT",
@@ -344,30 +331,14 @@ std::string keywordReason(std::string_view part) {
                            "in capitals.";
 }
 
-void explainSelect(const QueryTree& tree, const QueryNode& node, const std::vector<Table>& tables,
+void explainSelect(const QueryTree& tree, const QueryNode& node, const FailedOperation& operation,
                    FailureReport& report) {
-  const TableOperand operand = evaluateOperand(tree, node, 0, tables);
-  const Table& table = operand.get();
+  if (!operation.report.conditionFault) return;
+  const Table& table = operation.left;
+  const Expression::Fault& fault = *operation.report.conditionFault;
+  const std::optional<std::size_t>& failedRow = operation.report.row;
   const Span conditionSpan = node.condition();
   const std::string_view condition = tree.textOf(conditionSpan);
-  // Select once more, watching where the condition fails.
-  Expression::Fault fault{};
-  std::optional<std::size_t> failedRow;
-  bool failed = false;
-  try {
-    const Expression expression(condition, table.getSchema(), &fault);
-    for (std::size_t rowIndex = 0; rowIndex < table.getRowCount() && !failed; ++rowIndex) {
-      try {
-        (void)expression.evaluate(table.rows()[rowIndex], &fault);
-      } catch (Expression::Exception) {
-        failed = true;
-        failedRow = rowIndex;
-      }
-    }
-  } catch (Expression::Exception) {
-    failed = true;
-  }
-  if (!failed) return;
   const std::string_view part = condition.substr(fault.begin, fault.end - fault.begin);
   report.part = Span{conditionSpan.begin + fault.begin, conditionSpan.begin + fault.end};
   report.partLabel = "the failing part of the condition";
@@ -441,88 +412,27 @@ void explainSelect(const QueryTree& tree, const QueryNode& node, const std::vect
   }
 }
 
-// Union and projection remove duplicate rows from their result; `rows` holds
-// the rows they would remove them from, in the result's columns.
-void explainDuplicateRemoval(const std::string& keyword, const Table& rows, FailureReport& report) {
-  const std::optional<Clash> clash = viewTable(rows, 0).clash;
+// Union and projection remove duplicate rows from their result, and met
+// `clash` doing so.
+void explainDuplicateRemoval(const std::string& keyword, const std::optional<RowClash>& clash, FailureReport& report) {
   report.reason.push_back(keyword + " removes duplicate rows, comparing them column by column, and two of them meet a "
                                     "number beside a text.");
-  if (clash) report.reason.push_back(clashSentence(*clash));
+  if (clash) report.reason.push_back(clashSentence(describeClash(*clash)));
 }
 
-// The rows of `table` with their cells in the order `match` gives (entry i
-// names the column that goes to place i), under `schema`.
-Table rearranged(const Table& table, const Schema& schema, const std::vector<int>& match) {
-  TableBuilder builder(schema, std::string(), {&table});
-  for (const Row& row : table.rows()) {
-    Row copy = builder.newRow(static_cast<int>(match.size()));
-    for (std::size_t colIndex = 0; colIndex < match.size(); ++colIndex) {
-      copy.setValue(static_cast<int>(colIndex), row.getValue(match[colIndex]));
-    }
-  }
-  return builder.finish();
-}
-
-void explainUnionTypes(const QueryTree& tree, const QueryNode& node, const std::vector<Table>& tables,
-                       FailureReport& report) {
-  const TableOperand left = evaluateOperand(tree, node, 0, tables);
-  const TableOperand right = evaluateOperand(tree, node, 1, tables);
-  const Schema& schema = left.get().getSchema();
-  const Table rightRows = rearranged(right.get(), schema, Schema::matchColumns(schema, right.get().getSchema()));
-  TableBuilder all(schema, std::string(), {&left.get(), &rightRows});
-  all.addRows(left.get().rows());
-  all.addRows(rightRows.rows());
-  explainDuplicateRemoval("union", all.finish(), report);
-}
-
-void explainProjectTypes(const QueryTree& tree, const QueryNode& node, const std::vector<Table>& tables,
-                         FailureReport& report) {
-  const TableOperand operand = evaluateOperand(tree, node, 0, tables);
-  const Schema& schema = operand.get().getSchema();
-  const Schema kept(Schema::getHeaderForColumns(schema, tree.textOf(node.columnList())));
-  std::vector<int> match;
-  for (int colIndex = 0; colIndex < kept.getColCount(); ++colIndex) {
-    match.push_back(schema.getColIndexByName(kept.getColName(colIndex)));
-  }
-  explainDuplicateRemoval("project", rearranged(operand.get(), kept, match), report);
-}
-
-void explainMinusTypes(const QueryTree& tree, const QueryNode& node, const std::vector<Table>& tables,
-                       FailureReport& report) {
-  const TableOperand left = evaluateOperand(tree, node, 0, tables);
-  const TableOperand right = evaluateOperand(tree, node, 1, tables);
-  if (const std::optional<Clash> clash = viewTable(left.get(), 0).clash) {
+// Minus met `clash` among its left rows, as it removed their duplicates, or
+// between a left row and a right one.
+void explainMinusTypes(const std::optional<RowClash>& clash, FailureReport& report) {
+  if (!clash) return;
+  if (!clash->betweenOperands) {
     report.reason.push_back("minus first removes duplicate rows from its left operand, comparing them column by "
                             "column, and two of them meet a number beside a text.");
-    report.reason.push_back(clashSentence(*clash));
+    report.reason.push_back(clashSentence(describeClash(*clash)));
     return;
   }
-  // Each left row is compared with the right rows in their order up to the
-  // first equal one; find the first left row that meets a number beside a
-  // text on the way. The search is quadratic, so it gives up on huge tables.
-  const Schema& schema = left.get().getSchema();
-  const Table rightRows = rearranged(right.get(), schema, Schema::matchColumns(schema, right.get().getSchema()));
-  const Table leftRows = Table::distinct(left.get());
   report.reason.push_back("minus compares each left row with the right rows in their order, up to the first equal "
                           "one, and a left row meets a number beside a text.");
-  constexpr std::size_t kMostComparisons = 50'000'000;
-  std::size_t comparisons = 0;
-  for (std::size_t leftIndex = 0; leftIndex < leftRows.getRowCount(); ++leftIndex) {
-    for (std::size_t rightIndex = 0; rightIndex < rightRows.getRowCount(); ++rightIndex) {
-      if (++comparisons > kMostComparisons) return;
-      const Row::Difference difference = Row::firstDifference(leftRows.rows()[leftIndex], rightRows.rows()[rightIndex]);
-      if (difference.position < 0) break;
-      if (!difference.kindsDiffer) continue;
-      Clash clash;
-      clash.column = schema.getColName(difference.position);
-      clash.firstRow = IOHandler::rowLine(leftRows.rows()[leftIndex]);
-      clash.secondRow = IOHandler::rowLine(rightRows.rows()[rightIndex]);
-      clash.firstValue = writtenValue(leftRows.rows()[leftIndex].getValue(difference.position));
-      clash.secondValue = writtenValue(rightRows.rows()[rightIndex].getValue(difference.position));
-      report.reason.push_back(clashSentence(clash, "The left row ", "the right row "));
-      return;
-    }
-  }
+  report.reason.push_back(clashSentence(describeClash(*clash), "The left row ", "the right row "));
 }
 
 // The column of a header line at fault, and what is wrong with it.
@@ -595,6 +505,32 @@ void explainHeader(std::string_view header, FailureReport& report) {
   }
 }
 
+// The reason why the operation of `node` failed with `failure`, from its
+// operands and what it met.
+void explainOperation(const QueryTree& tree, const QueryNode& node, const ::Failure& failure,
+                      const FailedOperation& operation, FailureReport& report) {
+  const std::optional<RowClash>& clash = operation.report.clash;
+  if (failure.kind == FailureKind::SCHEMA) {
+    switch (node.form) {
+      case QueryForm::UNION:
+      case QueryForm::MINUS: explainSetOperands(tree, node, operation, report); break;
+      case QueryForm::PRODUCT: explainProduct(tree, node, operation, report); break;
+      case QueryForm::PROJECT: explainProject(tree, node, operation.left, report); break;
+      case QueryForm::RENAME: explainRename(tree, node, operation.left, report); break;
+      default: break;
+    }
+  } else if (failure.kind == FailureKind::TYPE) {
+    switch (node.form) {
+      case QueryForm::UNION: explainDuplicateRemoval("union", clash, report); break;
+      case QueryForm::MINUS: explainMinusTypes(clash, report); break;
+      case QueryForm::PROJECT: explainDuplicateRemoval("project", clash, report); break;
+      default: break;
+    }
+  } else if (failure.kind == FailureKind::PARSE && node.form == QueryForm::SELECT) {
+    explainSelect(tree, node, operation, report);
+  }
+}
+
 }  // namespace
 
 FailureReport readingFailure(const ::Failure& failure, const std::filesystem::path& path, std::size_t linesRead) {
@@ -634,7 +570,7 @@ FailureReport readingFailure(const ::Failure& failure, const std::filesystem::pa
 }
 
 FailureReport nodeFailure(const QueryTree& tree, const QueryNode& node, const ::Failure& failure,
-                          const std::vector<Table>& tables) {
+                          const FailedOperation* operation) {
   FailureReport report;
   report.message = std::string(failure.message);
   report.node = node.id;
@@ -647,24 +583,8 @@ FailureReport nodeFailure(const QueryTree& tree, const QueryNode& node, const ::
   }
   if (node.form == QueryForm::MALFORMED) {
     explainMalformed(tree, node, report);
-  } else if (failure.kind == FailureKind::SCHEMA) {
-    switch (node.form) {
-      case QueryForm::UNION:
-      case QueryForm::MINUS: explainSetOperands(tree, node, tables, report); break;
-      case QueryForm::PRODUCT: explainProduct(tree, node, tables, report); break;
-      case QueryForm::PROJECT: explainProject(tree, node, tables, report); break;
-      case QueryForm::RENAME: explainRename(tree, node, tables, report); break;
-      default: break;
-    }
-  } else if (failure.kind == FailureKind::TYPE) {
-    switch (node.form) {
-      case QueryForm::UNION: explainUnionTypes(tree, node, tables, report); break;
-      case QueryForm::MINUS: explainMinusTypes(tree, node, tables, report); break;
-      case QueryForm::PROJECT: explainProjectTypes(tree, node, tables, report); break;
-      default: break;
-    }
-  } else if (failure.kind == FailureKind::PARSE && node.form == QueryForm::SELECT) {
-    explainSelect(tree, node, tables, report);
+  } else if (operation != nullptr) {
+    explainOperation(tree, node, failure, *operation, report);
   }
   if (report.reason.empty()) {
     report.reason.push_back(quoted(tree.textOf(node.text)) + " failed: " + report.message + ".");

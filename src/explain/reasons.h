@@ -1,7 +1,8 @@
 // Why a run failed, in plain words: one function per place where relquery
 // can fail (reading the input, a node of the query, writing a table). Each
-// looks again at what failed (evaluating a node's operands anew from their
-// texts where it needs them) and says what went wrong and where.
+// reads what the run met there (a failing operation's operands and report,
+// the rows that have no order) and says what went wrong and where; nothing
+// is evaluated again.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include "explain/preview.h"
 #include "model/dataset.h"
 #include "program/failure.h"
+#include "query/evaluator.h"
 #include "query/query_tree.h"
 
 namespace explain {
@@ -20,9 +22,11 @@ namespace explain {
 // Reading the input file at `path` failed after `linesRead` lines.
 FailureReport readingFailure(const ::Failure& failure, const std::filesystem::path& path, std::size_t linesRead);
 
-// Evaluating `node` of `tree` over `tables` failed with `failure`.
+// Evaluating `node` of `tree` failed with `failure`. `operation` holds the
+// operands of the node's operation and what it met when the operation
+// failed; it is null for a malformed node. Called while the operands live.
 FailureReport nodeFailure(const QueryTree& tree, const QueryNode& node, const ::Failure& failure,
-                          const std::vector<Table>& tables);
+                          const FailedOperation* operation);
 
 // Writing the input table `table` fails where `clash` says.
 FailureReport inputWriteFailure(const Table& table, const Clash& clash);

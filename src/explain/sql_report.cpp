@@ -35,13 +35,18 @@ int writeSqlReport(const std::filesystem::path& input, const SqlOptions& options
     return explainInstead(input, rows, err);
   }
   const QueryTree tree(query);
-  const SqlTranslation translation = translateToSql(tree, tables, options);
+  SqlTranslation translation;
+  try {
+    translation = translateToSql(tree, tables, options);
+  } catch (...) {
+    // relquery itself fails on this input: the explainer says where and why.
+    return explainInstead(input, rows, err);
+  }
   if (translation.translated()) {
     out << translation.script;
     out.flush();
     return out ? 0 : 1;
   }
-  if (translation.failure) return explainInstead(input, rows, err);
   const Span span = tree.node(translation.node).text;
   const Window window = windowAround(query, span);
   err << "No SQL: SQL cannot say what this query does.\n"

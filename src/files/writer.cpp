@@ -1,10 +1,10 @@
 // The writer: a table as its header line, its distinct rows in ascending
 // order and an empty line.
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 #include "files/iohandler.h"
@@ -58,13 +58,31 @@ class BlockWriter {
   char* _limit;
 };
 
+// Gathers one line in a string, with the interface of BlockWriter that
+// writeRow uses.
+class LineWriter {
+ public:
+  char* reserve(std::size_t bytes) {
+    if (_line.size() - _used < bytes) _line.resize(std::max(_used + bytes, 2 * _line.size()));
+    return _line.data() + _used;
+  }
+  void commit(char* end) { _used = static_cast<std::size_t>(end - _line.data()); }
+  // The line without its line end, in a string of its own size.
+  std::string line() const { return _line.substr(0, _used == 0 ? 0 : _used - 1); }
+
+ private:
+  std::string _line;
+  std::size_t _used = 0;
+};
+
 // The longest a number can be written: a sign and 19 digits.
 constexpr std::size_t kNumberWidth = 20;
 
 // Writes one row line straight into the block: values separated by commas,
 // numbers in decimal, texts between quotes unescaped. Where the chunk tells
 // how long a line can be, room for it is made once.
-void writeRow(const RowList& rows, const Row& row, BlockWriter& out) {
+template <typename Out>
+void writeRow(const RowList& rows, const Row& row, Out& out) {
   const CellBlock::RowAt at = rows.block()->row(row.blockPosition());
   const std::size_t longestLine = at.chunk->longestLine;
   char* cursor = longestLine != 0 ? out.reserve(longestLine) : nullptr;
@@ -115,15 +133,9 @@ std::string IOHandler::headerLine(const Table& table) {
 }
 
 std::string IOHandler::rowLine(const Row& row) {
-  std::ostringstream os;
-  {
-    BlockWriter out(os);
-    writeRow(*row.list(), row, out);
-    out.flush();
-  }
-  std::string line = std::move(os).str();
-  line.pop_back();
-  return line;
+  LineWriter out;
+  writeRow(*row.list(), row, out);
+  return out.line();
 }
 
 void IOHandler::writeOrdered(const Table& table, const OutputOrder& order, std::ostream& os) {

@@ -50,7 +50,10 @@ class Table {
 
   // The operations below belong to the query language and live in the
   // query layer, each in the file named after it (query/union.cpp and so
-  // on); they are members of Table because that is what they build.
+  // on); they are members of Table because that is what they build. One that
+  // fails on the values of its rows (select's condition, a number beside a
+  // text) first describes what it met in the active OperationReport, when
+  // there is one (query/operation_report.h).
 
   // A copy without duplicate rows: of equal rows the first stays, the others
   // keep their order. Throws INVALID_TYPES when two rows that agree up to a

@@ -8,6 +8,7 @@
 #include "model/kinds.h"
 #include "model/table.h"
 #include "model/table_builder.h"
+#include "query/operation_report.h"
 
 std::vector<std::uint32_t> distinctIndexes(const RowList& first, const RowList& second) {
   // No number can meet a text, so a hash set decides every duplicate. Hashes
@@ -25,7 +26,7 @@ std::vector<std::uint32_t> distinctIndexes(const RowList& first, const RowList& 
   return kept;
 }
 
-std::vector<std::uint32_t> distinctIndexes(const RowList& rows) {
+std::vector<std::uint32_t> distinctIndexes(const RowList& rows, const Schema& columns) {
   if (rows.size() < 2 || rows.knownDistinct()) {
     std::vector<std::uint32_t> all(rows.size());
     for (std::size_t index = 0; index < all.size(); ++index) all[index] = static_cast<std::uint32_t>(index);
@@ -36,7 +37,10 @@ std::vector<std::uint32_t> distinctIndexes(const RowList& rows) {
   // order, so the rows are sorted kinds apart, where every such pair meets
   // as neighbours; equal rows then stand together, the first of them first.
   const SortedPositions order = sortRowPositions(rows);
-  if (kinds::firstClash(rows, order) != 0) throw BasicType::INVALID_TYPES;
+  if (const std::size_t place = kinds::firstClash(rows, order); place != 0) {
+    reportClash(columns, rows, order[place - 1], rows, order[place]);
+    throw BasicType::INVALID_TYPES;
+  }
   std::vector<bool> keep(rows.size(), false);
   for (std::size_t place = 0; place < order.size(); ++place) {
     if (!order.repeatsPrevious(place)) keep[order[place]] = true;
@@ -49,7 +53,7 @@ std::vector<std::uint32_t> distinctIndexes(const RowList& rows) {
 }
 
 Table Table::distinct(const Table& table) {
-  const std::vector<std::uint32_t> kept = distinctIndexes(table.rows());
+  const std::vector<std::uint32_t> kept = distinctIndexes(table.rows(), table.getSchema());
   if (kept.size() == table.getRowCount()) return table;
   return TableBuilder::share(table.getSchema(), table.getTableName(), table.rows().subset(kept).markDistinct());
 }

@@ -2,6 +2,8 @@
 // operation applied to the tables of its arguments.
 #include "query/evaluator.h"
 
+#include <optional>
+
 #include "query/expression.h"
 #include "query/input_tables.h"
 
@@ -60,6 +62,12 @@ class FinishedTables {
 
   const Table& last() const { return _tables.back().get(); }
   TableOperand takeLast() { return std::move(_tables.back()); }
+  // The table arguments of `node`, a keyword form whose operation failed,
+  // and what the operation reported.
+  FailedOperation failedOperation(const QueryNode& node, const OperationReport& report) const {
+    const std::size_t first = _tables.size() - static_cast<std::size_t>(node.childCount());
+    return {_tables[first].get(), node.childCount() == 2 ? &_tables[first + 1].get() : nullptr, report};
+  }
 
  private:
   const QueryTree& _tree;
@@ -67,10 +75,29 @@ class FinishedTables {
   std::vector<TableOperand> _tables;
 };
 
+// Finishes `node` under the eyes of `observer`, with `report` taking what a
+// failing operation met.
+void finishWatched(FinishedTables& finished, const QueryNode& node, QueryObserver& observer,
+                   OperationReport& report) {
+  report = OperationReport{};
+  try {
+    finished.finish(node);
+  } catch (...) {
+    const std::exception_ptr failure = std::current_exception();
+    if (node.childCount() > 0) observer.operationFailed(node, failure, finished.failedOperation(node, report));
+    observer.nodeFailed(node, failure);
+    throw;
+  }
+  observer.nodeEvaluated(node, finished.last());
+}
+
 }  // namespace
 
 TableOperand evaluateQuery(const QueryTree& tree, const std::vector<Table>& tables, QueryObserver* observer) {
   FinishedTables finished(tree, tables);
+  OperationReport report;
+  std::optional<ReportScope> reporting;
+  if (observer != nullptr) reporting.emplace(report);
   // A walk along the tree's own links instead of recursion: down the first
   // arguments to a node without any, then up, finishing each node whose
   // arguments are all finished and turning down into a second argument
@@ -83,13 +110,7 @@ TableOperand evaluateQuery(const QueryTree& tree, const std::vector<Table>& tabl
       if (observer == nullptr) {
         finished.finish(node);
       } else {
-        try {
-          finished.finish(node);
-        } catch (...) {
-          observer->nodeFailed(node, std::current_exception());
-          throw;
-        }
-        observer->nodeEvaluated(node, finished.last());
+        finishWatched(finished, node, *observer, report);
       }
       if (node.parent == QueryNode::kNone) return finished.takeLast();
       const QueryNode& parent = tree.node(node.parent);

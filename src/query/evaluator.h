@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/table.h"
+#include "query/operation_report.h"
 #include "query/query_tree.h"
 
 // A table met in evaluating a query: a table that outlives the evaluation,
@@ -32,11 +33,19 @@ class TableOperand {
   std::optional<Table> _made;
 };
 
+// The tables a failing operation was applied to, and what it met.
+struct FailedOperation {
+  const Table& left;     // its first table argument, the operand
+  const Table* right;    // the second one of union, minus and product; else nullptr
+  const OperationReport& report;
+};
+
 // Watches an evaluation. Evaluation finishes the nodes of a tree in post
 // order (a form after its table arguments, left before right) and calls the
 // observer once for each node it finishes; nodes after a failure are never
-// reached and never reported. Without an observer evaluation does no extra
-// work.
+// reached and never reported. With an observer, operations that fail also
+// report what they met (query/operation_report.h); without one evaluation
+// does no extra work.
 class QueryObserver {
  public:
   // `node` evaluated to `result`. For a table name that is the input table
@@ -49,6 +58,16 @@ class QueryObserver {
   // soon as it is reached; any other node fails in its operation, after its
   // table arguments were evaluated and reported.
   virtual void nodeFailed(const QueryNode& node, const std::exception_ptr& failure) = 0;
+  // What the operation of `node` met when it raised `failure`: called just
+  // before nodeFailed when a keyword form's operation failed (not for a
+  // malformed node, and not when the observer itself failed). `operation` is
+  // valid during the call only. Does nothing unless overridden.
+  virtual void operationFailed(const QueryNode& node, const std::exception_ptr& failure,
+                               const FailedOperation& operation) {
+    (void)node;
+    (void)failure;
+    (void)operation;
+  }
 
  protected:
   ~QueryObserver() = default;

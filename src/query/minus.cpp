@@ -9,6 +9,7 @@
 #include "model/table.h"
 #include "model/table_builder.h"
 #include "query/distinct.h"
+#include "query/operation_report.h"
 
 namespace {
 
@@ -41,9 +42,10 @@ class RangeMinimum {
 // there fails the comparison. So the difference fails exactly when, for some
 // left row, such a right row comes before the first equal one. Sorting the
 // right rows with kinds first makes both kinds of partner contiguous ranges,
-// narrowed one position at a time.
+// narrowed one position at a time. The left row and the first right row it
+// fails on are reported as rows of `columns`.
 std::vector<std::uint32_t> subtractMixed(const RowList& left, const std::vector<std::uint32_t>& candidates,
-                                         const RowList& right) {
+                                         const RowList& right, const Schema& columns) {
   const SortedPositions rightOrder = sortRowPositions(right);
   std::vector<std::uint32_t> sorted(rightOrder.size());
   for (std::size_t place = 0; place < rightOrder.size(); ++place) sorted[place] = rightOrder[place];
@@ -106,7 +108,10 @@ std::vector<std::uint32_t> subtractMixed(const RowList& left, const std::vector<
       end = low;
     }
     const std::uint32_t firstEqual = firstIndex.over(begin, end);
-    if (firstClash < firstEqual) throw BasicType::INVALID_TYPES;
+    if (firstClash < firstEqual) {
+      reportClash(columns, left, leftIndex, right, firstClash, true);
+      throw BasicType::INVALID_TYPES;
+    }
     if (firstEqual == kNone) kept.push_back(leftIndex);
   }
   return kept;
@@ -118,7 +123,7 @@ Table Table::operator-(const Table& table) const {
   // The columns pair before any row is looked at.
   const std::vector<int> match = Schema::pairColumns(getSchema(), table.getSchema());
   const RowList& left = rows();
-  std::vector<std::uint32_t> kept = distinctIndexes(left);
+  std::vector<std::uint32_t> kept = distinctIndexes(left, getSchema());
   if (!kept.empty() && !table.rows().empty()) {
     // The right rows in the left column order, sharing their cells.
     const RowList right = table.rows().withColumns(match);
@@ -135,7 +140,7 @@ Table Table::operator-(const Table& table) const {
           });
       kept.resize(held);
     } else {
-      kept = subtractMixed(left, kept, right);
+      kept = subtractMixed(left, kept, right, getSchema());
     }
   }
   if (kept.size() == left.size()) return *this;

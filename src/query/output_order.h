@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "fast/prefetch.h"
@@ -11,6 +12,7 @@
 #include "model/row.h"
 #include "model/row_list.h"
 #include "model/table.h"
+#include "query/operation_report.h"
 
 // The indexes of a table's rows in ascending row order, equal rows next to
 // each other (the first of them first, the others marked as repeats). Made
@@ -22,6 +24,10 @@ class OutputOrder {
   // in: sorted with numbers before texts, every such pair meets as
   // neighbours.
   explicit OutputOrder(const Table& table);
+  // The same order for a tool that shows such a table: where two rows clash
+  // it describes the first such pair in `clash` instead of throwing, and the
+  // order stands, the kinds apart (model/kinds.h).
+  OutputOrder(const Table& table, std::optional<RowClash>& clash);
 
   std::size_t size() const { return _positions.size(); }
   // The row index at a place of the order.
@@ -42,6 +48,13 @@ class OutputOrder {
  private:
   SortedPositions _positions;
 };
+
+// The indexes of the first `count` distinct rows of `rows` in output order,
+// in that order (of equal rows, any one), found without sorting them all: in
+// time linear in the rows for a few of them. For rows that cannot meet a
+// number beside a text (kinds::mayMeetNumberAndText), the one way the output
+// order can fail.
+std::vector<std::uint32_t> firstRowsInOutputOrder(const RowList& rows, std::size_t count);
 
 template <typename Visit>
 void OutputOrder::forEachDistinctRow(const RowList& rows, Visit&& visit) const {

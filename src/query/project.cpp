@@ -19,5 +19,6 @@ Table Table::project(const Table& table, std::string_view columnNames) {
   // The result sees the operand's cells through the kept columns; only the
   // first of equal rows stays.
   const RowList view = table.rows().withColumns(sourceColumn);
-  return TableBuilder::share(std::move(kept), std::string(), view.subset(distinctIndexes(view)).markDistinct());
+  RowList distinct = view.subset(distinctIndexes(view, kept));
+  return TableBuilder::share(std::move(kept), std::string(), std::move(distinct.markDistinct()));
 }

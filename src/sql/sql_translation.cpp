@@ -6,47 +6,31 @@
 // texts) is learnt by evaluating the query once, because in relquery a
 // value's kind follows how it is written, not its column's type, and only
 // the data tells whether SQL can say the same.
+//
+// The plan is made in three passes before anything is written: which
+// minus steps no right row can touch (bottom up), which steps and columns
+// reach the result (top down), and the SQL type of every column (bottom up),
+// chosen once for all the steps that meet it so that both operands of a
+// union or minus agree on every engine.
 #include "sql/sql_translation.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <limits>
-#include <optional>
+#include <exception>
 #include <string_view>
-#include <unordered_map>
-#include <utility>
 
 #include "query/evaluator.h"
-#include "query/expression.h"
 #include "query/input_tables.h"
 #include "query/output_order.h"
+#include "query/run_order.h"
+#include "sql/sql_condition.h"
+#include "sql/sql_names.h"
+#include "sql/sql_text.h"
+#include "sql/step_facts.h"
 
 namespace {
 
-enum class ColumnKind : std::uint8_t { NONE, NUMBER, TEXT, MIXED };
-
-// What one step of the query evaluated to, as far as SQL cares.
-struct StepFacts {
-  std::optional<Schema> schema;
-  std::vector<ColumnKind> kinds;
-  std::size_t rowCount = 0;
-};
-
-std::vector<ColumnKind> kindsOf(const Table& table) {
-  std::vector<ColumnKind> kinds(table.getColCount(), ColumnKind::NONE);
-  for (const Row& row : table.rows()) {
-    for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
-      const ColumnKind kind = row.getValue(colIndex).isNumber() ? ColumnKind::NUMBER : ColumnKind::TEXT;
-      ColumnKind& seen = kinds[static_cast<std::size_t>(colIndex)];
-      if (seen == ColumnKind::NONE) {
-        seen = kind;
-      } else if (seen != kind) {
-        seen = ColumnKind::MIXED;
-      }
-    }
-  }
-  return kinds;
-}
+using sql::ColumnKind;
+using sql::StepFacts;
 
 class StepRecorder final : public QueryObserver {
  public:
@@ -55,216 +39,38 @@ class StepRecorder final : public QueryObserver {
   void nodeEvaluated(const QueryNode& node, const Table& result) override {
     StepFacts& facts = _facts[node.id];
     facts.schema = result.getSchema();
-    facts.kinds = kindsOf(result);
+    facts.kinds = sql::kindsOf(result);
     facts.rowCount = result.getRowCount();
   }
-  void nodeFailed(const QueryNode& node, const std::exception_ptr&) override { failedNode = node.id; }
-
-  QueryNode::Id failedNode = QueryNode::kNone;
+  void nodeFailed(const QueryNode&, const std::exception_ptr&) override {}
 
  private:
   std::vector<StepFacts>& _facts;
 };
 
-bool validUtf8(std::string_view text) {
-  std::size_t position = 0;
-  while (position < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[position]);
-    std::size_t length = 0;
-    std::uint32_t point = 0;
-    if (lead < 0x80) {
-      ++position;
-      continue;
-    } else if ((lead & 0xe0) == 0xc0) {
-      length = 2;
-      point = lead & 0x1f;
-    } else if ((lead & 0xf0) == 0xe0) {
-      length = 3;
-      point = lead & 0x0f;
-    } else if ((lead & 0xf8) == 0xf0) {
-      length = 4;
-      point = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (position + length > text.size()) return false;
-    for (std::size_t offset = 1; offset < length; ++offset) {
-      const auto next = static_cast<unsigned char>(text[position + offset]);
-      if ((next & 0xc0) != 0x80) return false;
-      point = (point << 6) | (next & 0x3f);
-    }
-    // No overlong forms, no surrogates, nothing past the last code point.
-    constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < kSmallest[length] || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)) return false;
-    position += length;
+// Writes nothing, but fails where writing a table fails: when its output
+// order meets a number beside a text.
+class OrderChecker final : public RunWriter {
+ public:
+  void writeInputTable(std::size_t, const Table& table, const Table*) override { check(table); }
+  void writeResult(const Table& result) override { check(result); }
+
+ private:
+  static void check(const Table& table) {
+    const std::vector<ColumnKind> kinds = sql::kindsOf(table);
+    if (std::find(kinds.begin(), kinds.end(), ColumnKind::MIXED) != kinds.end()) OutputOrder{table};
   }
-  return true;
-}
-
-// Why `text` cannot stand in SQL between quotes, or empty when it can.
-std::string whyUnquotable(std::string_view text, bool isName) {
-  if (isName && text.empty()) return "it is empty";
-  if (text.find('\0') != std::string_view::npos) return "it holds a NUL byte";
-  if (!validUtf8(text)) return "it holds bytes that are not UTF-8 text";
-  return {};
-}
-
-std::string quoted(std::string_view text, char quote) {
-  std::string result(1, quote);
-  for (char ch : text) {
-    result += ch;
-    if (ch == quote) result += quote;
-  }
-  result += quote;
-  return result;
-}
-
-std::string nameSql(std::string_view name) { return quoted(name, '"'); }
-std::string textSql(std::string_view text) { return quoted(text, '\''); }
-
-std::string numberSql(std::int64_t number) {
-  // The lowest number has no literal: its magnitude is beyond the range.
-  if (number == std::numeric_limits<std::int64_t>::min()) return "(-9223372036854775807 - 1)";
-  return std::to_string(number);
-}
-
-std::string cellSql(const BasicType& cell) {
-  return cell.isNumber() ? numberSql(cell.getNumber()) : textSql(cell.getText());
-}
-
-std::string positional(std::size_t colIndex) { return "c" + std::to_string(colIndex); }
-
-bool sameIgnoringCase(std::string_view left, std::string_view right) {
-  if (left.size() != right.size()) return false;
-  for (std::size_t position = 0; position < left.size(); ++position) {
-    char leftChar = left[position];
-    char rightChar = right[position];
-    if (leftChar >= 'A' && leftChar <= 'Z') leftChar = static_cast<char>(leftChar - 'A' + 'a');
-    if (rightChar >= 'A' && rightChar <= 'Z') rightChar = static_cast<char>(rightChar - 'A' + 'a');
-    if (leftChar != rightChar) return false;
-  }
-  return true;
-}
-
-// `text` fit for an SQL line comment and for a reason: control characters,
-// which could end the comment, and bytes that are not UTF-8 shown as "?".
-std::string printable(std::string_view text) {
-  std::string result(text);
-  const bool utf8 = validUtf8(result);
-  for (char& ch : result) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte < 0x20 || byte == 0x7f || (!utf8 && byte >= 0x80)) ch = '?';
-  }
-  return result;
-}
-
-// A piece of query text, printable and at most 60 characters, shortened in
-// the middle.
-std::string shown(std::string_view text) {
-  constexpr std::size_t kLongest = 60;
-  if (text.size() <= kLongest) return printable(text);
-  return printable(std::string(text.substr(0, 28)) + "..." + std::string(text.substr(text.size() - 29)));
-}
-
-std::string sqlType(ColumnKind kind, std::string_view declaredType) {
-  if (kind == ColumnKind::NUMBER) return "BIGINT";
-  if (kind == ColumnKind::TEXT) return "VARCHAR";
-  return declaredType == "int" ? "BIGINT" : "VARCHAR";
-}
-
-// An input table as SQL sees it: whether it can be created, and why not.
-struct SqlTable {
-  const Table* table;
-  std::vector<ColumnKind> kinds;
-  std::string whyNot;
 };
 
-std::vector<SqlTable> sqlTablesOf(const std::vector<Table>& tables) {
-  std::vector<SqlTable> result;
-  std::vector<std::string_view> created;
-  for (const Table& table : tables) {
-    SqlTable entry{&table, kindsOf(table), {}};
-    const std::string& name = table.getTableName();
-    const Schema& schema = table.getSchema();
-    bool shadowed = false;
-    for (const SqlTable& earlier : result) shadowed = shadowed || earlier.table->getTableName() == name;
-    if (shadowed) {
-      entry.whyNot = "an earlier table has its name, and a query names only the first";
-    } else if (std::string why = whyUnquotable(name, true); !why.empty()) {
-      entry.whyNot = "its name cannot be quoted in SQL: " + why;
-    } else {
-      for (std::string_view other : created) {
-        if (entry.whyNot.empty() && sameIgnoringCase(other, name)) {
-          entry.whyNot = "SQL does not tell its name from that of table `" + std::string(other) + "`";
-        }
-      }
-    }
-    for (int colIndex = 0; colIndex < schema.getColCount() && entry.whyNot.empty(); ++colIndex) {
-      const std::string& colName = schema.getColName(colIndex);
-      if (std::string why = whyUnquotable(colName, true); !why.empty()) {
-        entry.whyNot = "the name of column `" + colName + "` cannot be quoted in SQL: " + why;
-      } else if (entry.kinds[static_cast<std::size_t>(colIndex)] == ColumnKind::MIXED) {
-        entry.whyNot = "its column `" + colName + "` holds both numbers and texts, which no SQL column can";
-      }
-      for (int otherIndex = 0; otherIndex < colIndex && entry.whyNot.empty(); ++otherIndex) {
-        if (sameIgnoringCase(schema.getColName(otherIndex), colName)) {
-          entry.whyNot = "SQL does not tell its columns `" + schema.getColName(otherIndex) + "` and `" + colName +
-                         "` apart";
-        }
-      }
-    }
-    for (const Row& row : table.rows()) {
-      for (int colIndex = 0; colIndex < row.getColCount() && entry.whyNot.empty(); ++colIndex) {
-        const BasicType& cell = row.getValue(colIndex);
-        if (!cell.isText()) continue;
-        if (std::string why = whyUnquotable(cell.getText(), false); !why.empty()) {
-          entry.whyNot = "a text in its column `" + schema.getColName(colIndex) + "` cannot be quoted in SQL: " + why;
-        }
-      }
-      if (!entry.whyNot.empty()) break;
-    }
-    if (entry.whyNot.empty()) created.push_back(name);
-    result.push_back(std::move(entry));
-  }
-  return result;
-}
-
-void appendCreateStatements(const std::vector<SqlTable>& sqlTables, std::string& script) {
-  constexpr std::size_t kRowsPerInsert = 500;
-  script += "-- The input tables\n";
-  for (const SqlTable& entry : sqlTables) {
-    const Table& table = *entry.table;
-    if (!entry.whyNot.empty()) {
-      script += "-- Table " + printable(table.getTableName()) + " is left out: " + printable(entry.whyNot) + ".\n";
-      continue;
-    }
-    const Schema& schema = table.getSchema();
-    std::string columns;
-    std::string definitions;
-    for (int colIndex = 0; colIndex < schema.getColCount(); ++colIndex) {
-      if (colIndex > 0) {
-        columns += ", ";
-        definitions += ", ";
-      }
-      columns += nameSql(schema.getColName(colIndex));
-      definitions += nameSql(schema.getColName(colIndex)) + " " +
-                     sqlType(entry.kinds[static_cast<std::size_t>(colIndex)], schema.getColTypeName(colIndex));
-    }
-    script += "CREATE TABLE " + nameSql(table.getTableName()) + " (" + definitions + ");\n";
-    const RowList& rows = table.rows();
-    for (std::size_t rowIndex = 0; rowIndex < rows.size(); ++rowIndex) {
-      script += rowIndex % kRowsPerInsert == 0
-                    ? "INSERT INTO " + nameSql(table.getTableName()) + " (" + columns + ") VALUES\n  ("
-                    : ",\n  (";
-      for (int colIndex = 0; colIndex < rows[rowIndex].getColCount(); ++colIndex) {
-        if (colIndex > 0) script += ", ";
-        script += cellSql(rows[rowIndex].getValue(colIndex));
-      }
-      script += ")";
-      if (rowIndex % kRowsPerInsert == kRowsPerInsert - 1 || rowIndex + 1 == rows.size()) script += ";\n";
-    }
-  }
-  script += "\n";
+// Follows a run of relquery over the input and learns what each step holds;
+// throws the failure that ends the run, unchanged.
+std::vector<StepFacts> evaluate(const QueryTree& tree, const std::vector<Table>& tables) {
+  std::vector<StepFacts> facts(tree.nodes().size());
+  StepRecorder recorder(facts);
+  OrderChecker checker;
+  const RunEnd end = followRun(tree, tables, checker, &recorder);
+  if (end.failure) std::rethrow_exception(end.failure);
+  return facts;
 }
 
 // The nodes of `tree` in the order evaluation finishes them: a form after its
@@ -286,15 +92,15 @@ std::vector<QueryNode::Id> finishingOrder(const QueryTree& tree) {
   return order;
 }
 
-// A name for step CTEs that no input table can be mistaken for.
-std::string stepPrefix(const std::vector<Table>& tables) {
+// A name for step CTEs that no table of the script can be mistaken for.
+std::string stepPrefix(const sql::SqlNames& names) {
   std::string prefix = "step";
   for (bool clash = true; clash;) {
     clash = false;
-    for (const Table& table : tables) {
-      const std::string& name = table.getTableName();
-      if (name.size() > prefix.size() && sameIgnoringCase(std::string_view(name).substr(0, prefix.size()), prefix) &&
-          name.find_first_not_of("0123456789", prefix.size()) == std::string::npos) {
+    for (const sql::SqlTableNames& table : names.tables) {
+      const std::string_view name = table.table;
+      if (name.size() > prefix.size() && sql::sameIgnoringCase(name.substr(0, prefix.size()), prefix) &&
+          name.find_first_not_of("0123456789", prefix.size()) == std::string_view::npos) {
         clash = true;
       }
     }
@@ -303,291 +109,550 @@ std::string stepPrefix(const std::vector<Table>& tables) {
   return prefix;
 }
 
-// Raised inside the translation to stop it with a reason.
-struct Refusal {
-  QueryNode::Id node;
-  std::string reason;
+// The SQL type of a column: BIGINT for numbers, VARCHAR for texts, and for
+// a column without values of one kind its declared type.
+bool numberTypeOf(ColumnKind kind, std::string_view declaredType) {
+  if (kind == ColumnKind::NUMBER || kind == ColumnKind::TEXT) return kind == ColumnKind::NUMBER;
+  return declaredType == "int";
+}
+
+std::string typeSql(bool numberType) { return numberType ? "BIGINT" : "VARCHAR"; }
+
+// Why a column of an input table cannot be held by SQL, or empty.
+std::string whyUnsayable(const Table& table, int colIndex, ColumnKind kind) {
+  if (kind == ColumnKind::MIXED) return "it holds both numbers and texts, which no SQL column can";
+  for (const Row& row : table.rows()) {
+    const BasicType& cell = row.getValue(colIndex);
+    if (!cell.isText()) continue;
+    if (std::string why = sql::whyUnquotable(cell.getText(), false); !why.empty()) {
+      return "a text in it cannot be quoted in SQL: " + why;
+    }
+  }
+  return {};
+}
+
+// What one step becomes in SQL, worked out before any of it is written.
+struct StepPlan {
+  bool needed = false;            // the result depends on it
+  std::vector<bool> live;         // per column: its values reach the result
+  std::vector<bool> numberType;   // per column: BIGINT, else VARCHAR
+  bool minusKeepsLeft = false;    // a minus no row of whose right operand can equal a left row
+  std::string note;               // why, for the script's comment
+  sql::ConditionSql condition;    // a select over rows
 };
 
-std::string kindWord(ColumnKind kind) { return kind == ColumnKind::NUMBER ? "number" : "text"; }
+// An input table as the script creates it.
+struct InputPlan {
+  std::vector<bool> live;             // per column, over every step that reads the table
+  std::vector<std::string> leftOut;   // per column: why it is left out, or empty
+  std::vector<ColumnKind> kinds;
+};
 
-// The WHERE condition of a select step over an operand with rows, written
-// with an explicit stack so that conditions of any depth translate.
-std::string conditionSql(const QueryNode& node, std::string_view condition, const StepFacts& operand) {
-  const Schema& schema = *operand.schema;
-  std::optional<Expression> parsed;
-  try {
-    parsed.emplace(condition, schema);
-  } catch (Expression::Exception) {
-    throw Refusal{node.id, "the condition is malformed"};
+class Translator {
+ public:
+  Translator(const QueryTree& tree, const std::vector<Table>& tables, const SqlOptions& options)
+      : _tree(tree), _tables(tables), _options(options), _inputs(tables), _names(sql::sqlNamesOf(tables)),
+        _prefix(stepPrefix(_names)) {}
+
+  SqlTranslation run();
+
+ private:
+  void learn();
+  void planMinus(const QueryNode& node);
+  void planReach(const QueryNode& node);
+  void planTypes(const QueryNode& node);
+  void planInputs();
+  bool refused(const QueryNode& node);
+  std::string stepSql(const QueryNode& node) const;
+  std::string tableStep(const QueryNode& node) const;
+  std::string pairedStep(const QueryNode& node) const;
+  std::string productStep(const QueryNode& node) const;
+  std::string projectStep(const QueryNode& node) const;
+  std::string createStatements() const;
+  std::string finalSelect();
+
+  const StepFacts& facts(QueryNode::Id id) const { return _facts[id]; }
+  const StepFacts& childFacts(const QueryNode& node, int child) const { return _facts[childId(node, child)]; }
+  StepPlan& childPlan(const QueryNode& node, int child) { return _plans[childId(node, child)]; }
+  static QueryNode::Id childId(const QueryNode& node, int child) {
+    return node.children[static_cast<std::size_t>(child)];
   }
-  const auto& nodes = parsed->nodes();
-  auto operandSql = [&](const Expression::Node& operandNode, ColumnKind& kind, std::string& shownAs) {
-    if (operandNode.column >= 0) {
-      kind = operand.kinds[static_cast<std::size_t>(operandNode.column)];
-      shownAs = "column `" + schema.getColName(operandNode.column) + "`";
-      return "s." + positional(static_cast<std::size_t>(operandNode.column));
-    }
-    const BasicType& literal = operandNode.literal;
-    kind = literal.isNumber() ? ColumnKind::NUMBER : ColumnKind::TEXT;
-    if (literal.isText()) {
-      if (std::string why = whyUnquotable(literal.getText(), false); !why.empty()) {
-        throw Refusal{node.id, "the text '" + shown(literal.getText()) + "' in the condition cannot be quoted in SQL: " + why};
-      }
-    }
-    shownAs = literal.isNumber() ? "the number " + std::to_string(literal.getNumber())
-                                 : "the text '" + shown(literal.getText()) + "'";
-    return cellSql(literal);
-  };
-  const char* const misplaced =
-      "part of the condition stands where it cannot be evaluated (an operand where a condition belongs, or a "
-      "condition where an operand belongs); relquery fails on it only when a row reaches it, which SQL cannot say";
-  struct Visit {
-    std::uint32_t node;
-    int stage;
-  };
-  std::string sql;
-  std::vector<Visit> open{{0, 0}};
-  while (!open.empty()) {
-    const Visit visit = open.back();
-    const Expression::Node& current = nodes[visit.node];
-    if (current.isOperand) throw Refusal{node.id, misplaced};
-    switch (current.ex) {
-      case Expression::NOT:
-        if (visit.stage == 0) {
-          sql += "NOT (";
-          open.back().stage = 1;
-          open.push_back({current.child1, 0});
-        } else {
-          sql += ")";
-          open.pop_back();
-        }
-        break;
-      case Expression::AND:
-      case Expression::OR:
-        if (visit.stage == 0) {
-          sql += "(";
-          open.back().stage = 1;
-          open.push_back({current.child1, 0});
-        } else if (visit.stage == 1) {
-          sql += current.ex == Expression::AND ? ") AND (" : ") OR (";
-          open.back().stage = 2;
-          open.push_back({current.child2, 0});
-        } else {
-          sql += ")";
-          open.pop_back();
-        }
-        break;
-      default: {
-        if (!current.comparable) throw Refusal{node.id, misplaced};
-        static constexpr const char* kOperators[] = {" = ", " <> ", " < ", " <= ", " > ", " >= "};
-        ColumnKind leftKind = ColumnKind::NONE;
-        ColumnKind rightKind = ColumnKind::NONE;
-        std::string leftShown;
-        std::string rightShown;
-        const std::string left = operandSql(nodes[current.child1], leftKind, leftShown);
-        const std::string right = operandSql(nodes[current.child2], rightKind, rightShown);
-        if (leftKind != rightKind) {
-          throw Refusal{node.id, "the condition compares a " + kindWord(leftKind) + " (" + leftShown + ") with a " +
-                                     kindWord(rightKind) + " (" + rightShown +
-                                     "); relquery fails when a row reaches that comparison, and SQL cannot compare them"};
-        }
-        sql += left + kOperators[current.ex] + right;
-        open.pop_back();
-        break;
-      }
+  std::string stepName(QueryNode::Id id) const { return _prefix + std::to_string(id); }
+  std::size_t tableIndex(const Table& table) const { return static_cast<std::size_t>(&table - _tables.data()); }
+  void refuse(const QueryNode& node, std::string reason) {
+    if (_reason.empty()) {
+      _refusedAt = node.id;
+      _reason = std::move(reason);
     }
   }
-  return sql;
+
+  const QueryTree& _tree;
+  const std::vector<Table>& _tables;
+  const SqlOptions& _options;
+  const InputTables _inputs;
+  const sql::SqlNames _names;
+  const std::string _prefix;
+  std::vector<StepFacts> _facts;
+  std::vector<StepPlan> _plans;
+  std::vector<InputPlan> _inputPlans;
+  QueryNode::Id _refusedAt = QueryNode::kNone;
+  std::string _reason;
+};
+
+// Evaluates the query. The query part alone says nothing of the data, so
+// there a column of both kinds is one whose type the tables decide.
+void Translator::learn() {
+  _facts = evaluate(_tree, _tables);
+  _plans.resize(_facts.size());
+  _inputPlans.resize(_tables.size());
+  for (std::size_t index = 0; index < _tables.size(); ++index) {
+    _inputPlans[index].kinds = sql::kindsOf(_tables[index]);
+    _inputPlans[index].live.assign(_inputPlans[index].kinds.size(), false);
+    _inputPlans[index].leftOut.assign(_inputPlans[index].kinds.size(), std::string());
+  }
+  if (!_options.queryOnly) return;
+  auto forgetMixing = [](std::vector<ColumnKind>& kinds) {
+    std::replace(kinds.begin(), kinds.end(), ColumnKind::MIXED, ColumnKind::NONE);
+  };
+  for (StepFacts& step : _facts) forgetMixing(step.kinds);
+  for (InputPlan& input : _inputPlans) forgetMixing(input.kinds);
+}
+
+// A minus whose operands hold numbers in one paired column on one side and
+// texts on the other: no row of the right operand equals a row of the left
+// (relquery then never compares the two kinds), so the result is the left
+// operand, and SQL, which cannot set the two columns side by side, need not.
+// A minus whose left operand has no rows needs no right operand either.
+void Translator::planMinus(const QueryNode& node) {
+  if (node.form != QueryForm::MINUS) return;
+  const StepFacts& left = childFacts(node, 0);
+  const StepFacts& right = childFacts(node, 1);
+  StepPlan& plan = _plans[node.id];
+  if (left.rowCount == 0) {
+    plan.minusKeepsLeft = true;
+    plan.note = "the left operand has no rows, so neither has the result";
+    return;
+  }
+  const std::vector<int> match = Schema::matchColumns(*left.schema, *right.schema);
+  for (std::size_t colIndex = 0; colIndex < left.kinds.size() && !plan.minusKeepsLeft; ++colIndex) {
+    const ColumnKind leftKind = left.kinds[colIndex];
+    const ColumnKind rightKind = right.kinds[static_cast<std::size_t>(match[colIndex])];
+    if ((leftKind == ColumnKind::NUMBER && rightKind == ColumnKind::TEXT) ||
+        (leftKind == ColumnKind::TEXT && rightKind == ColumnKind::NUMBER)) {
+      plan.minusKeepsLeft = true;
+      plan.note = "column `" + sql::printable(left.schema->getColName(static_cast<int>(colIndex))) + "` holds " +
+                  (leftKind == ColumnKind::NUMBER ? "numbers on the left and texts" : "texts on the left and numbers") +
+                  " on the right, so no right row equals a left one";
+    }
+  }
+}
+
+// Passes what reaches the result from a needed step to its operands.
+void Translator::planReach(const QueryNode& node) {
+  StepPlan& plan = _plans[node.id];
+  if (!plan.needed) return;
+  const StepFacts& step = facts(node.id);
+  for (int child = 0; child < node.childCount(); ++child) {
+    StepPlan& operand = childPlan(node, child);
+    operand.live.assign(childFacts(node, child).kinds.size(), false);
+    operand.needed = !(child == 1 && plan.minusKeepsLeft);
+  }
+  switch (node.form) {
+    case QueryForm::TABLE_NAME:
+      if (const Table* found = _inputs.find(_tree.textOf(node.text)); found != nullptr) {
+        std::vector<bool>& live = _inputPlans[tableIndex(*found)].live;
+        for (std::size_t colIndex = 0; colIndex < live.size(); ++colIndex) {
+          live[colIndex] = live[colIndex] || plan.live[colIndex];
+        }
+      }
+      break;
+    case QueryForm::UNION:
+    case QueryForm::MINUS: {
+      const std::vector<int> match = Schema::matchColumns(*childFacts(node, 0).schema, *childFacts(node, 1).schema);
+      // Minus compares whole rows, so every column of both operands counts.
+      const bool wholeRows = node.form == QueryForm::MINUS && !plan.minusKeepsLeft;
+      for (std::size_t colIndex = 0; colIndex < plan.live.size(); ++colIndex) {
+        childPlan(node, 0).live[colIndex] = plan.live[colIndex] || wholeRows;
+        if (!childPlan(node, 1).needed) continue;
+        childPlan(node, 1).live[static_cast<std::size_t>(match[colIndex])] = plan.live[colIndex] || wholeRows;
+      }
+      break;
+    }
+    case QueryForm::PRODUCT: {
+      const std::size_t leftColumns = childFacts(node, 0).kinds.size();
+      for (std::size_t colIndex = 0; colIndex < plan.live.size(); ++colIndex) {
+        const int side = colIndex < leftColumns ? 0 : 1;
+        childPlan(node, side).live[colIndex - (side == 0 ? 0 : leftColumns)] = plan.live[colIndex];
+      }
+      break;
+    }
+    case QueryForm::PROJECT: {
+      const auto sourceIndex = childFacts(node, 0).schema->firstIndexByName();
+      for (std::size_t colIndex = 0; colIndex < plan.live.size(); ++colIndex) {
+        const int source = sourceIndex.at(step.schema->getColName(static_cast<int>(colIndex)));
+        childPlan(node, 0).live[static_cast<std::size_t>(source)] = plan.live[colIndex];
+      }
+      break;
+    }
+    case QueryForm::RENAME:
+    case QueryForm::SELECT:
+      childPlan(node, 0).live = plan.live;
+      // A table without rows never looks at its condition.
+      if (node.form == QueryForm::SELECT && childFacts(node, 0).rowCount > 0) {
+        const Expression condition(_tree.textOf(node.condition()), *childFacts(node, 0).schema);
+        plan.condition = sql::conditionSql(condition, *childFacts(node, 0).schema, childFacts(node, 0).kinds);
+        for (const int column : plan.condition.columnsRead) {
+          childPlan(node, 0).live[static_cast<std::size_t>(column)] = true;
+        }
+      }
+      break;
+    case QueryForm::MALFORMED:
+      break;
+  }
+}
+
+// The SQL type of each column of a needed step, from its operands' types.
+void Translator::planTypes(const QueryNode& node) {
+  StepPlan& plan = _plans[node.id];
+  if (!plan.needed) return;
+  const StepFacts& step = facts(node.id);
+  std::vector<bool>& types = plan.numberType;
+  switch (node.form) {
+    case QueryForm::TABLE_NAME:
+      for (std::size_t colIndex = 0; colIndex < step.kinds.size(); ++colIndex) {
+        types.push_back(numberTypeOf(step.kinds[colIndex], step.schema->getColTypeName(static_cast<int>(colIndex))));
+      }
+      break;
+    case QueryForm::UNION:
+    case QueryForm::MINUS: {
+      const StepPlan& left = childPlan(node, 0);
+      if (plan.minusKeepsLeft) {
+        types = left.numberType;
+        break;
+      }
+      // A side without values takes the other side's type.
+      const std::vector<int> match = Schema::matchColumns(*childFacts(node, 0).schema, *childFacts(node, 1).schema);
+      for (std::size_t colIndex = 0; colIndex < step.kinds.size(); ++colIndex) {
+        const std::size_t rightIndex = static_cast<std::size_t>(match[colIndex]);
+        const bool leftEmpty = childFacts(node, 0).kinds[colIndex] == ColumnKind::NONE;
+        const bool rightEmpty = childFacts(node, 1).kinds[rightIndex] == ColumnKind::NONE;
+        types.push_back(leftEmpty && !rightEmpty ? childPlan(node, 1).numberType[rightIndex]
+                                                 : left.numberType[colIndex]);
+      }
+      break;
+    }
+    case QueryForm::PRODUCT:
+      types = childPlan(node, 0).numberType;
+      types.insert(types.end(), childPlan(node, 1).numberType.begin(), childPlan(node, 1).numberType.end());
+      break;
+    case QueryForm::PROJECT: {
+      const auto sourceIndex = childFacts(node, 0).schema->firstIndexByName();
+      for (std::size_t colIndex = 0; colIndex < step.kinds.size(); ++colIndex) {
+        const int source = sourceIndex.at(step.schema->getColName(static_cast<int>(colIndex)));
+        types.push_back(childPlan(node, 0).numberType[static_cast<std::size_t>(source)]);
+      }
+      break;
+    }
+    case QueryForm::RENAME:
+    case QueryForm::SELECT:
+      types = childPlan(node, 0).numberType;
+      break;
+    case QueryForm::MALFORMED:
+      break;
+  }
+}
+
+// Which columns the script leaves out of its input tables: those SQL cannot
+// hold whose values reach no result.
+void Translator::planInputs() {
+  if (_options.queryOnly) return;
+  for (std::size_t index = 0; index < _tables.size(); ++index) {
+    InputPlan& input = _inputPlans[index];
+    for (std::size_t colIndex = 0; colIndex < input.kinds.size(); ++colIndex) {
+      if (input.live[colIndex]) continue;
+      input.leftOut[colIndex] = whyUnsayable(_tables[index], static_cast<int>(colIndex), input.kinds[colIndex]);
+    }
+  }
+}
+
+// Whether SQL cannot say the needed step `node` (and then why, through
+// refuse): only what reaches the result counts.
+bool Translator::refused(const QueryNode& node) {
+  const std::string_view text = _tree.textOf(node.text);
+  if (node.isKeywordForm()) {
+    const std::size_t keywordLength = keywordOf(node.form).size();
+    if (text.size() <= keywordLength || text[keywordLength] != '(' || text.back() != ')') {
+      refuse(node, "relquery takes the leading `" + std::string(keywordOf(node.form)) +
+                       "` as its keyword and drops the character after it and the last character unseen, "
+                       "so this is not the parenthesised form SQL could say");
+    }
+  }
+  const StepFacts& step = facts(node.id);
+  const StepPlan& plan = _plans[node.id];
+  if (node.form == QueryForm::SELECT && !plan.condition.whyNot.empty()) refuse(node, plan.condition.whyNot);
+  if (node.form == QueryForm::TABLE_NAME && !_options.queryOnly) {
+    if (const Table* found = _inputs.find(text); found != nullptr) {
+      const InputPlan& input = _inputPlans[tableIndex(*found)];
+      for (std::size_t colIndex = 0; colIndex < input.kinds.size(); ++colIndex) {
+        if (!plan.live[colIndex]) continue;
+        const std::string why = whyUnsayable(*found, static_cast<int>(colIndex), input.kinds[colIndex]);
+        if (why.empty()) continue;
+        refuse(node, "column `" + found->getSchema().getColName(static_cast<int>(colIndex)) + "` of input table `" +
+                         found->getTableName() + "` reaches the result, but " + why);
+      }
+      auto leftOut = [](const std::string& why) { return !why.empty(); };
+      if (std::all_of(input.leftOut.begin(), input.leftOut.end(), leftOut)) {
+        refuse(node, "the result depends on the rows of input table `" + found->getTableName() +
+                         "`, but SQL can hold none of its columns");
+      }
+    }
+  }
+  for (std::size_t colIndex = 0; colIndex < step.kinds.size(); ++colIndex) {
+    const bool paired = (node.form == QueryForm::UNION || node.form == QueryForm::MINUS) && !plan.minusKeepsLeft;
+    if (paired && plan.live[colIndex] && step.kinds[colIndex] != ColumnKind::NONE) {
+      const std::vector<int> match = Schema::matchColumns(*childFacts(node, 0).schema, *childFacts(node, 1).schema);
+      const ColumnKind leftKind = childFacts(node, 0).kinds[colIndex];
+      const ColumnKind rightKind = childFacts(node, 1).kinds[static_cast<std::size_t>(match[colIndex])];
+      if (leftKind != ColumnKind::NONE && rightKind != ColumnKind::NONE && leftKind != rightKind) {
+        refuse(node, "column `" + step.schema->getColName(static_cast<int>(colIndex)) +
+                         "` gets numbers from one operand and texts from the other, and it reaches the result, "
+                         "which no SQL column can hold");
+      }
+    }
+    if (plan.live[colIndex] && step.kinds[colIndex] == ColumnKind::MIXED) {
+      refuse(node, "column `" + step.schema->getColName(static_cast<int>(colIndex)) +
+                       "` of this step holds both numbers and texts and reaches the result, which no SQL column can");
+    }
+  }
+  return !_reason.empty();
+}
+
+// An input table read by its SQL names; a column the script leaves out
+// (its values reach no result) is an empty value of its type.
+std::string Translator::tableStep(const QueryNode& node) const {
+  const std::string_view text = _tree.textOf(node.text);
+  const Table* found = _inputs.find(text);
+  if (found == nullptr) {
+    return "-- no input table is called `" + sql::shown(text) + "`; an empty FAKE(A int) stands in\n    " +
+           "SELECT CAST(0 AS " + typeSql(_plans[node.id].numberType[0]) + ") AS c0 WHERE 1 = 0";
+  }
+  const std::size_t index = tableIndex(*found);
+  const sql::SqlTableNames& names = _names.tables[index];
+  std::string body = "SELECT ";
+  for (std::size_t colIndex = 0; colIndex < names.columns.size(); ++colIndex) {
+    if (colIndex > 0) body += ", ";
+    body += _inputPlans[index].leftOut[colIndex].empty()
+                ? sql::nameSql(names.columns[colIndex])
+                : "CAST(NULL AS " + typeSql(_plans[node.id].numberType[colIndex]) + ")";
+    body += " AS " + sql::positional(colIndex);
+  }
+  return body + " FROM " + sql::nameSql(names.table);
+}
+
+// Union or minus: the right operand's columns are brought into the left
+// one's order, paired by name and type as relquery pairs them, and a side
+// whose type differs is cast: one without rows to the other's type, or, for
+// a column whose values reach no result, an empty value in its place.
+std::string Translator::pairedStep(const QueryNode& node) const {
+  const StepPlan& plan = _plans[node.id];
+  if (plan.minusKeepsLeft) return "-- " + plan.note + "\n    SELECT * FROM " + stepName(childId(node, 0)) + " AS l";
+  const std::vector<int> match = Schema::matchColumns(*childFacts(node, 0).schema, *childFacts(node, 1).schema);
+  auto side = [&](int child, const char* alias, std::size_t colIndex, std::size_t sideIndex) {
+    const bool sideType = _plans[childId(node, child)].numberType[sideIndex];
+    const std::string column = std::string(alias) + "." + sql::positional(sideIndex);
+    if (sideType == plan.numberType[colIndex]) return column + " AS " + sql::positional(colIndex);
+    const bool empty = childFacts(node, child).kinds[sideIndex] == ColumnKind::NONE;
+    return "CAST(" + (empty ? column : std::string("NULL")) + " AS " + typeSql(plan.numberType[colIndex]) + ") AS " +
+           sql::positional(colIndex);
+  };
+  std::string leftColumns;
+  std::string rightColumns;
+  for (std::size_t colIndex = 0; colIndex < plan.numberType.size(); ++colIndex) {
+    if (colIndex > 0) {
+      leftColumns += ", ";
+      rightColumns += ", ";
+    }
+    leftColumns += side(0, "l", colIndex, colIndex);
+    rightColumns += side(1, "r", colIndex, static_cast<std::size_t>(match[colIndex]));
+  }
+  return "SELECT " + leftColumns + " FROM " + stepName(childId(node, 0)) + " AS l\n    " +
+         (node.form == QueryForm::UNION ? "UNION" : "EXCEPT") + "\n    SELECT " + rightColumns + " FROM " +
+         stepName(childId(node, 1)) + " AS r";
+}
+
+std::string Translator::productStep(const QueryNode& node) const {
+  const std::size_t leftColumns = childFacts(node, 0).kinds.size();
+  std::string body = "SELECT ";
+  for (std::size_t colIndex = 0; colIndex < facts(node.id).kinds.size(); ++colIndex) {
+    if (colIndex > 0) body += ", ";
+    body += colIndex < leftColumns ? "l." + sql::positional(colIndex) : "r." + sql::positional(colIndex - leftColumns);
+    body += " AS " + sql::positional(colIndex);
+  }
+  return body + " FROM " + stepName(childId(node, 0)) + " AS l CROSS JOIN " + stepName(childId(node, 1)) + " AS r";
+}
+
+// The kept columns come in the operand's order and have names of their own
+// (the projection rejects a name met twice).
+std::string Translator::projectStep(const QueryNode& node) const {
+  const StepFacts& step = facts(node.id);
+  const auto sourceIndex = childFacts(node, 0).schema->firstIndexByName();
+  std::string body = "SELECT DISTINCT ";
+  for (std::size_t colIndex = 0; colIndex < step.kinds.size(); ++colIndex) {
+    if (colIndex > 0) body += ", ";
+    const int source = sourceIndex.at(step.schema->getColName(static_cast<int>(colIndex)));
+    body += "p." + sql::positional(static_cast<std::size_t>(source)) + " AS " + sql::positional(colIndex);
+  }
+  return body + " FROM " + stepName(childId(node, 0)) + " AS p";
+}
+
+std::string Translator::stepSql(const QueryNode& node) const {
+  switch (node.form) {
+    case QueryForm::TABLE_NAME:
+      return tableStep(node);
+    case QueryForm::UNION:
+    case QueryForm::MINUS:
+      return pairedStep(node);
+    case QueryForm::PRODUCT:
+      return productStep(node);
+    case QueryForm::PROJECT:
+      return projectStep(node);
+    case QueryForm::RENAME:
+      // Names live only in the final SELECT, so a renaming changes no row.
+      return "SELECT * FROM " + stepName(childId(node, 0)) + " AS n";
+    case QueryForm::SELECT:
+      // A table without rows never looks at its condition.
+      return "SELECT * FROM " + stepName(childId(node, 0)) + " AS s WHERE " +
+             (childFacts(node, 0).rowCount == 0 ? std::string("1 = 0") : _plans[node.id].condition.sql);
+    case QueryForm::MALFORMED:
+      break;
+  }
+  return {};  // never reached: relquery fails on every malformed node it meets
+}
+
+// CREATE TABLE and INSERT for every input table the script can create,
+// under its SQL names, leaving out the columns planInputs left out.
+std::string Translator::createStatements() const {
+  constexpr std::size_t kRowsPerInsert = 500;
+  std::string script = "-- The input tables\n";
+  for (const std::string& note : _names.notes) script += "-- " + note + "\n";
+  for (std::size_t index = 0; index < _tables.size(); ++index) {
+    const Table& table = _tables[index];
+    const InputPlan& input = _inputPlans[index];
+    const sql::SqlTableNames& names = _names.tables[index];
+    std::vector<int> kept;
+    for (std::size_t colIndex = 0; colIndex < input.leftOut.size(); ++colIndex) {
+      if (input.leftOut[colIndex].empty()) {
+        kept.push_back(static_cast<int>(colIndex));
+      } else if (!names.table.empty()) {
+        script += "-- Column `" + sql::printable(table.getSchema().getColName(static_cast<int>(colIndex))) +
+                  "` of table " + names.table + " is left out, since its values reach no result: " +
+                  sql::printable(input.leftOut[colIndex]) + ".\n";
+      }
+    }
+    if (names.table.empty() || kept.empty()) {
+      script += "-- Table " + sql::printable(table.getTableName()) + " is left out: " +
+                (names.table.empty() ? "an earlier table has its name, and a query names only the first"
+                                     : "SQL can hold none of its columns") + ".\n";
+      continue;
+    }
+    std::string columns;
+    std::string definitions;
+    for (const int colIndex : kept) {
+      const std::string separator = columns.empty() ? "" : ", ";
+      const std::string name = sql::nameSql(names.columns[static_cast<std::size_t>(colIndex)]);
+      columns += separator + name;
+      definitions += separator + name + " " +
+                     typeSql(numberTypeOf(input.kinds[static_cast<std::size_t>(colIndex)],
+                                          table.getSchema().getColTypeName(colIndex)));
+    }
+    script += "CREATE TABLE " + sql::nameSql(names.table) + " (" + definitions + ");\n";
+    const RowList& rows = table.rows();
+    for (std::size_t rowIndex = 0; rowIndex < rows.size(); ++rowIndex) {
+      script += rowIndex % kRowsPerInsert == 0
+                    ? "INSERT INTO " + sql::nameSql(names.table) + " (" + columns + ") VALUES\n  ("
+                    : ",\n  (";
+      for (std::size_t place = 0; place < kept.size(); ++place) {
+        if (place > 0) script += ", ";
+        script += sql::cellSql(rows[rowIndex].getValue(kept[place]));
+      }
+      script += ")";
+      if (rowIndex % kRowsPerInsert == kRowsPerInsert - 1 || rowIndex + 1 == rows.size()) script += ";\n";
+    }
+  }
+  return script + "\n";
+}
+
+// The final SELECT, under the result's real column names; empty, and
+// refused, when one cannot be quoted.
+std::string Translator::finalSelect() {
+  const StepFacts& result = facts(_tree.root().id);
+  std::string notes;
+  std::string select = "SELECT DISTINCT ";
+  std::string order;
+  for (std::size_t colIndex = 0; colIndex < result.kinds.size(); ++colIndex) {
+    const std::string& name = result.schema->getColName(static_cast<int>(colIndex));
+    if (std::string why = sql::whyUnquotable(name, true); !why.empty()) {
+      refuse(_tree.root(), "the result's column name `" + name + "` cannot be quoted in SQL: " + why);
+      return {};
+    }
+    if (name.size() > sql::kLongestName) {
+      notes += "-- PostgreSQL keeps only the first 63 bytes of the result's column name `" + sql::printable(name) +
+               "`.\n";
+    }
+    if (colIndex > 0) {
+      select += ", ";
+      order += ", ";
+    }
+    select += sql::positional(colIndex) + " AS " + sql::nameSql(name);
+    order += std::to_string(colIndex + 1);
+  }
+  return notes + select + "\nFROM " + stepName(_tree.root().id) + "\nORDER BY " + order + ";\n";
+}
+
+SqlTranslation Translator::run() {
+  learn();
+  const std::vector<QueryNode::Id> order = finishingOrder(_tree);
+  for (const QueryNode::Id id : order) planMinus(_tree.node(id));
+  _plans[_tree.root().id].needed = true;
+  _plans[_tree.root().id].live.assign(facts(_tree.root().id).kinds.size(), true);
+  for (auto id = order.rbegin(); id != order.rend(); ++id) planReach(_tree.node(*id));
+  for (const QueryNode::Id id : order) planTypes(_tree.node(id));
+  planInputs();
+  std::string steps;
+  for (const QueryNode::Id id : order) {
+    const QueryNode& node = _tree.node(id);
+    if (!_plans[id].needed) continue;
+    if (refused(node)) break;
+    steps += steps.empty() ? "WITH\n" : ",\n";
+    steps += "  " + stepName(id) + " AS (\n    -- " + sql::shown(_tree.textOf(node.text)) + "\n    " + stepSql(node) +
+             "\n  )";
+  }
+  const std::string select = _reason.empty() ? finalSelect() : std::string();
+  SqlTranslation translation;
+  if (!_reason.empty()) {
+    translation.node = _refusedAt;
+    translation.reason = sql::printable(_reason);
+    return translation;
+  }
+  // The whole query line heads the script, unless it is too long to read.
+  constexpr std::size_t kLongestHeading = 1000;
+  const std::string_view query = _tree.text();
+  std::string& script = translation.script;
+  script = "-- " + (query.size() <= kLongestHeading ? sql::printable(query) : sql::shown(query)) + "\n";
+  if (!_options.queryOnly) {
+    script += createStatements();
+  } else if (!_names.notes.empty()) {
+    script += "-- The input tables are read under names of their own:\n";
+    for (const std::string& note : _names.notes) script += "-- " + note + "\n";
+  }
+  script += "-- The query, one step per common table expression; the rows are\n"
+            "-- distinct and ordered as relquery writes them (texts byte by byte).\n";
+  script += steps + "\n" + select;
+  return translation;
 }
 
 }  // namespace
 
 SqlTranslation translateToSql(const QueryTree& tree, const std::vector<Table>& tables, const SqlOptions& options) {
-  SqlTranslation translation;
-  std::vector<StepFacts> facts(tree.nodes().size());
-  StepRecorder recorder(facts);
-  std::optional<TableOperand> result;
-  try {
-    result.emplace(evaluateQuery(tree, tables, &recorder));
-  } catch (...) {
-    translation.failure = std::current_exception();
-    translation.node = recorder.failedNode;
-  }
-  // relquery fails, too, when the output order of a table it writes meets a
-  // number beside a text: an input table (even one the query never names),
-  // whose failure comes before the query's, or the result.
-  auto writingFails = [](const Table& table) {
-    const std::vector<ColumnKind> kinds = kindsOf(table);
-    if (std::find(kinds.begin(), kinds.end(), ColumnKind::MIXED) == kinds.end()) return std::exception_ptr();
-    try {
-      OutputOrder{table};
-    } catch (...) {
-      return std::current_exception();
-    }
-    return std::exception_ptr();
-  };
-  for (const Table& table : tables) {
-    if (std::exception_ptr failure = writingFails(table)) {
-      translation.failure = failure;
-      translation.node = QueryNode::kNone;
-      return translation;
-    }
-  }
-  if (translation.failure) return translation;
-  if (std::exception_ptr failure = writingFails(result->get())) {
-    translation.failure = failure;
-    translation.node = tree.root().id;
-    return translation;
-  }
-
-  const std::vector<SqlTable> sqlTables = sqlTablesOf(tables);
-  std::unordered_map<const Table*, const SqlTable*> sqlTableOf;
-  for (const SqlTable& entry : sqlTables) sqlTableOf.emplace(entry.table, &entry);
-  const InputTables inputs(tables);
-  const std::string prefix = stepPrefix(tables);
-  auto stepName = [&](QueryNode::Id id) { return prefix + std::to_string(id); };
-
-  std::string steps;
-  try {
-    for (const QueryNode::Id id : finishingOrder(tree)) {
-      const QueryNode& node = tree.node(id);
-      const StepFacts& step = facts[id];
-      const std::string_view text = tree.textOf(node.text);
-      if (node.isKeywordForm()) {
-        const std::size_t keywordLength = keywordOf(node.form).size();
-        if (text.size() <= keywordLength || text[keywordLength] != '(' || text.back() != ')') {
-          throw Refusal{id, "relquery takes the leading `" + std::string(keywordOf(node.form)) +
-                                "` as its keyword and drops the character after it and the last character unseen, "
-                                "so this is not the parenthesised form SQL could say"};
-        }
-      }
-      const std::size_t columns = step.kinds.size();
-      std::string body;
-      auto operandName = [&](int child) { return stepName(node.children[static_cast<std::size_t>(child)]); };
-      switch (node.form) {
-        case QueryForm::TABLE_NAME: {
-          const Table* found = inputs.find(text);
-          if (found == nullptr) {
-            body = "-- no input table is called `" + shown(text) + "`; an empty FAKE(A int) stands in\n    "
-                   "SELECT 0 AS c0 WHERE 1 = 0";
-            break;
-          }
-          const SqlTable& entry = *sqlTableOf.at(found);
-          if (!entry.whyNot.empty()) {
-            throw Refusal{id, "input table `" + found->getTableName() + "` cannot be said in SQL: " + entry.whyNot};
-          }
-          body = "SELECT ";
-          for (std::size_t colIndex = 0; colIndex < columns; ++colIndex) {
-            if (colIndex > 0) body += ", ";
-            body += nameSql(found->getSchema().getColName(static_cast<int>(colIndex))) + " AS " + positional(colIndex);
-          }
-          body += " FROM " + nameSql(found->getTableName());
-          break;
-        }
-        case QueryForm::UNION:
-        case QueryForm::MINUS: {
-          // The right operand's columns are brought into the left one's order,
-          // paired by name and type as relquery pairs them.
-          const StepFacts& left = facts[node.children[0]];
-          const StepFacts& right = facts[node.children[1]];
-          const std::vector<int> match = Schema::matchColumns(*left.schema, *right.schema);
-          std::string leftColumns;
-          std::string rightColumns;
-          for (std::size_t colIndex = 0; colIndex < columns; ++colIndex) {
-            if (colIndex > 0) {
-              leftColumns += ", ";
-              rightColumns += ", ";
-            }
-            leftColumns += "l." + positional(colIndex) + " AS " + positional(colIndex);
-            rightColumns += "r." + positional(static_cast<std::size_t>(match[colIndex])) + " AS " + positional(colIndex);
-          }
-          body = "SELECT " + leftColumns + " FROM " + operandName(0) + " AS l\n    " +
-                 (node.form == QueryForm::UNION ? "UNION" : "EXCEPT") + "\n    SELECT " + rightColumns + " FROM " +
-                 operandName(1) + " AS r";
-          break;
-        }
-        case QueryForm::PRODUCT: {
-          const std::size_t leftColumns = facts[node.children[0]].kinds.size();
-          body = "SELECT ";
-          for (std::size_t colIndex = 0; colIndex < columns; ++colIndex) {
-            if (colIndex > 0) body += ", ";
-            body += colIndex < leftColumns ? "l." + positional(colIndex) : "r." + positional(colIndex - leftColumns);
-            body += " AS " + positional(colIndex);
-          }
-          body += " FROM " + operandName(0) + " AS l CROSS JOIN " + operandName(1) + " AS r";
-          break;
-        }
-        case QueryForm::PROJECT: {
-          // The kept columns come in the operand's order and have names of
-          // their own (the projection rejects a name met twice).
-          const auto sourceIndex = facts[node.children[0]].schema->firstIndexByName();
-          body = "SELECT DISTINCT ";
-          for (std::size_t colIndex = 0; colIndex < columns; ++colIndex) {
-            if (colIndex > 0) body += ", ";
-            body += "p." + positional(static_cast<std::size_t>(
-                               sourceIndex.at(step.schema->getColName(static_cast<int>(colIndex))))) +
-                    " AS " + positional(colIndex);
-          }
-          body += " FROM " + operandName(0) + " AS p";
-          break;
-        }
-        case QueryForm::RENAME:
-          // Names live only in the final SELECT, so a renaming changes no row.
-          body = "SELECT * FROM " + operandName(0) + " AS n";
-          break;
-        case QueryForm::SELECT: {
-          const StepFacts& operand = facts[node.children[0]];
-          body = "SELECT * FROM " + operandName(0) + " AS s WHERE ";
-          if (operand.rowCount == 0) {
-            // A table without rows never looks at its condition.
-            body += "1 = 0";
-          } else {
-            body += conditionSql(node, tree.textOf(node.condition()), operand);
-          }
-          break;
-        }
-        case QueryForm::MALFORMED:
-          // Evaluation fails on every malformed node it reaches, and it reaches all.
-          throw Refusal{id, "the form is malformed"};
-      }
-      for (std::size_t colIndex = 0; colIndex < step.kinds.size(); ++colIndex) {
-        if (step.kinds[colIndex] == ColumnKind::MIXED) {
-          throw Refusal{id, "column `" + step.schema->getColName(static_cast<int>(colIndex)) +
-                                "` of this step holds both numbers and texts, which no SQL column can"};
-        }
-      }
-      steps += steps.empty() ? "WITH\n" : ",\n";
-      steps += "  " + stepName(id) + " AS (\n    -- " + shown(text) + "\n    " + body + "\n  )";
-    }
-
-    const StepFacts& result = facts[tree.root().id];
-    std::string select = "SELECT DISTINCT ";
-    std::string order;
-    for (std::size_t colIndex = 0; colIndex < result.kinds.size(); ++colIndex) {
-      const std::string& name = result.schema->getColName(static_cast<int>(colIndex));
-      if (std::string why = whyUnquotable(name, true); !why.empty()) {
-        throw Refusal{tree.root().id, "the result's column name `" + name + "` cannot be quoted in SQL: " + why};
-      }
-      if (colIndex > 0) {
-        select += ", ";
-        order += ", ";
-      }
-      select += positional(colIndex) + " AS " + nameSql(name);
-      order += std::to_string(colIndex + 1);
-    }
-    std::string& script = translation.script;
-    // The whole query line heads the script, unless it is too long to read.
-    constexpr std::size_t kLongestHeading = 1000;
-    script = "-- " + (tree.text().size() <= kLongestHeading ? printable(tree.text()) : shown(tree.text())) + "\n";
-    if (!options.queryOnly) appendCreateStatements(sqlTables, script);
-    script += "-- The query, one step per common table expression; the rows are\n"
-              "-- distinct and ordered as relquery writes them (texts byte by byte).\n";
-    script += steps + "\n" + select + "\nFROM " + stepName(tree.root().id) + "\nORDER BY " + order + ";\n";
-  } catch (Refusal& refusal) {
-    translation.script.clear();
-    translation.node = refusal.node;
-    translation.reason = printable(refusal.reason);
-  }
-  return translation;
+  return Translator(tree, tables, options).run();
 }

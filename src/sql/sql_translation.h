@@ -1,9 +1,8 @@
 // The query of an input said in SQL: one script that creates and fills the
 // input tables and then selects exactly the rows relquery writes as the
-// query's result.
+// query's result, on SQLite, PostgreSQL and DuckDB alike.
 #pragma once
 
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -15,36 +14,42 @@ struct SqlOptions {
   bool queryOnly = false;
 };
 
-// A script, or why there is none. Exactly one of three holds: the query was
-// translated (`script` is set); relquery itself fails on the input
-// (`failure` holds what it throws, `node` where: kNone when writing an input
-// table fails); or SQL cannot say what the query does (`reason` says why in
-// plain words, `node` where).
+// A script, or why SQL cannot say what the query does: `reason` in plain
+// words and `node`, the step it concerns.
 struct SqlTranslation {
   std::string script;
   QueryNode::Id node = QueryNode::kNone;
-  std::exception_ptr failure;
   std::string reason;
 
-  bool translated() const { return !failure && reason.empty(); }
+  bool translated() const { return reason.empty(); }
 };
 
 // Translates the query of `tree` over the input tables `tables`. The SELECT
 // at the end of the script, whose rows are distinct and ordered as relquery
 // writes them, gives exactly the result table relquery writes for this input:
-// the same column names in the same order and the same rows, byte for byte
-// once formatted. Evaluates the query to learn what each step holds (so it
-// costs one run of the query). Never throws for anything the query or the
-// tables hold; memory exhaustion passes through.
+// the same column names in the same order, the same rows, each value of the
+// same kind, byte for byte once formatted. Evaluates the query to learn what
+// each step holds (so it costs one run of the query).
+//
+// Throws what a run of relquery on this input throws first, unchanged, when
+// it fails (writing an input table, evaluating, or writing the result);
+// otherwise never throws but for memory exhaustion.
 //
 // The SQL is portable: quoted identifiers, one common table expression per
-// step, UNION, EXCEPT and CROSS JOIN, no function of any one engine. Texts
-// compare byte by byte, as a binary collation does (SQLite's default; other
-// engines need their binary or "C" collation). Refused, with a reason: a
-// column that holds numbers and texts, a comparison of a number with a text,
-// a part of a condition that relquery only rejects when a row reaches it, a
-// keyword form whose parentheses relquery drops unseen ("products(A,B)"), and
-// names or texts that SQL cannot quote (empty names, NUL bytes, bytes that
-// are not UTF-8, table or column names that differ only in letter case).
+// step, UNION, EXCEPT and CROSS JOIN, BIGINT and VARCHAR columns, CAST, no
+// function of any one engine. Texts compare byte by byte, as a binary
+// collation does (SQLite's and DuckDB's default; PostgreSQL needs a database
+// or column with the "C" collation). A column's SQL type follows the kind of
+// its values and is chosen once for every step that meets it. Names an
+// engine would cut, reserve or look up elsewhere get names of their own
+// (stated in the script); a result column name longer than 63 bytes comes
+// back cut on PostgreSQL (said in the script). Only what reaches the result
+// is refused, with a reason: a column that holds numbers and texts, a text or
+// name SQL cannot quote (a NUL byte, bytes that are not UTF-8, an empty
+// result column name), a comparison of a number with a text or a misplaced
+// part of a condition that a row could reach, and a keyword form whose
+// parentheses relquery drops unseen ("products(A,B)"). Input data that
+// reaches no result is left out of the script with a comment; with
+// `queryOnly` the data is never a reason.
 SqlTranslation translateToSql(const QueryTree& tree, const std::vector<Table>& tables,
                               const SqlOptions& options = {});

@@ -34,7 +34,7 @@ std::string_view partOf(int part) {
     case DRAWING: return lastAnswer.drawing;
     case SQL: return lastAnswer.sql;
     case STYLE: {
-      static const std::string style = explain::htmlStyle();
+      static const std::string style = std::string(explain::htmlPageStyle()) + std::string(explain::htmlTreeStyle());
       return style;
     }
     default: return {};

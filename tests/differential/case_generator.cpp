@@ -81,12 +81,13 @@ std::string sqlText(const std::string& text) {
 
 class Generator {
  public:
-  Generator(std::uint64_t seed, Coverage& coverage, TextBytes textBytes)
-      : _rng(seed), _coverage(coverage), _textBytes(textBytes) {}
+  Generator(std::uint64_t seed, Coverage& coverage, TextBytes textBytes, Kinds kinds)
+      : _rng(seed), _coverage(coverage), _textBytes(textBytes), _kinds(kinds) {}
 
   DiffCase run() {
     makePools();
     makeTables();
+    if (_kinds == Kinds::LOOSE) loosenTables();
     DiffCase result;
     result.tables = _tables;
     Node query;
@@ -244,6 +245,43 @@ class Generator {
         table.rows.push_back(row);
       }
       _tables.push_back(table);
+    }
+  }
+
+  // Values of the other kind, or of both, in some columns; a byte that is
+  // not UTF-8 in some texts; awkward names for some tables and columns.
+  void loosenTables() {
+    static const char* const kTableNames[] = {"pg_am", "sqlite_t", "s", "t"};
+    static const char* const kColumnNames[] = {"xmin", "ctid", "ID", "A"};
+    const std::string longName(70, 'n');
+    for (InputTable& table : _tables) {
+      for (std::size_t colIndex = 0; colIndex < table.columns.size(); ++colIndex) {
+        const long long shape = pick(0, 99);
+        if (shape >= 12) continue;
+        const std::string otherType = isNumberType(table.columns[colIndex].type) ? "char" : "int";
+        for (Values& row : table.rows)
+          if (shape < 8 || chance(0.3)) row[colIndex] = randomCell(otherType, 0.2);
+      }
+      if (chance(0.06)) {
+        const std::size_t colIndex = static_cast<std::size_t>(pick(0, static_cast<long long>(table.columns.size()) - 1));
+        for (Values& row : table.rows)
+          if (row[colIndex].isText && chance(0.5)) row[colIndex].text += '\xff';
+      }
+      if (chance(0.08)) {
+        const long long choice = pick(0, 4);
+        std::string name = choice < 4 ? kTableNames[choice] : "T" + longName;
+        const bool taken = std::any_of(_tables.begin(), _tables.end(), [&](const InputTable& other) { return other.name == name; });
+        if (!taken) table.name = name;
+      }
+      if (chance(0.1)) {
+        Column& column = table.columns[static_cast<std::size_t>(pick(0, static_cast<long long>(table.columns.size()) - 1))];
+        const long long choice = pick(0, 5);
+        // Two long names may share their first 63 bytes.
+        std::string name = choice < 4 ? kColumnNames[choice] : longName + (choice == 4 ? "a" : "b");
+        const bool taken = std::any_of(table.columns.begin(), table.columns.end(),
+                                       [&](const Column& other) { return other.name == name; });
+        if (!taken) column.name = name;
+      }
     }
   }
 
@@ -593,6 +631,7 @@ class Generator {
   std::mt19937_64 _rng;
   Coverage& _coverage;
   TextBytes _textBytes;
+  Kinds _kinds;
   std::vector<long long> _used;
   std::vector<std::int64_t> _numbers;
   std::vector<std::string> _texts;
@@ -603,8 +642,8 @@ class Generator {
 
 }  // namespace
 
-DiffCase generateCase(std::uint64_t seed, Coverage& coverage, TextBytes textBytes) {
-  return Generator(seed, coverage, textBytes).run();
+DiffCase generateCase(std::uint64_t seed, Coverage& coverage, TextBytes textBytes, Kinds kinds) {
+  return Generator(seed, coverage, textBytes, kinds).run();
 }
 
 }  // namespace differential

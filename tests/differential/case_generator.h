@@ -61,7 +61,17 @@ struct DiffCase {
 // bytes among them).
 enum class TextBytes { ANY, UTF8 };
 
+// Whether values follow their column's declared type. LOOSE, for checks that
+// take relquery itself as the oracle, also draws what real files hold and
+// the generated SQL does not model: columns whose values are all of the
+// other kind than declared or of both kinds, texts with a byte that is not
+// UTF-8, and awkward names (very long ones, names an SQL engine reserves,
+// names that differ only in letter case). The queries are drawn as before,
+// so some of them fail in relquery.
+enum class Kinds { DECLARED, LOOSE };
+
 // The case of one seed. Adds what its query uses to `coverage`.
-DiffCase generateCase(std::uint64_t seed, Coverage& coverage, TextBytes textBytes = TextBytes::ANY);
+DiffCase generateCase(std::uint64_t seed, Coverage& coverage, TextBytes textBytes = TextBytes::ANY,
+                      Kinds kinds = Kinds::DECLARED);
 
 }  // namespace differential

@@ -74,4 +74,33 @@ TEST(OutputOrderMixedKinds, RandomTablesAgreeWithPlainRules) {
   }
 }
 
+TEST(OutputOrder, FirstRowsWithoutSortingAgreeWithTheWholeOrder) {
+  // Columns of one kind each, few values, so that repeats and ties abound.
+  std::mt19937 random(20240612);
+  const std::vector<std::string> numbers = {"-3", "0", "7", "10"};
+  const std::vector<std::string> texts = {"''", "'a'", "'ab'", "'b'"};
+  for (int round = 0; round < 300; ++round) {
+    const std::size_t columns = 1 + random() % 3;
+    std::vector<bool> textColumn(columns);
+    for (std::size_t column = 0; column < columns; ++column) textColumn[column] = random() % 2 == 0;
+    FieldRows fieldRows(random() % 40);
+    for (auto& row : fieldRows) {
+      for (std::size_t column = 0; column < columns; ++column) {
+        row.push_back(textColumn[column] ? texts[random() % texts.size()] : numbers[random() % numbers.size()]);
+      }
+    }
+    const Table table = readTables(tableText("R", columns, fieldRows)).at(0);
+    std::vector<std::string> whole;
+    OutputOrder(table).forEachDistinctRow(table.rows(), [&](const Row& row) { whole.push_back(rowText(row)); });
+    for (const std::size_t count : {std::size_t(0), std::size_t(1), std::size_t(5), std::size_t(64)}) {
+      std::vector<std::string> first;
+      for (const std::uint32_t index : firstRowsInOutputOrder(table.rows(), count)) {
+        first.push_back(rowText(table.rows()[index]));
+      }
+      const std::vector<std::string> expected(whole.begin(), whole.begin() + std::min(count, whole.size()));
+      EXPECT_EQ(first, expected) << "the first " << count << " of\n" << describe(table);
+    }
+  }
+}
+
 }  // namespace
