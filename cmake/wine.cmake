@@ -16,4 +16,5 @@ set(RELQUERY_WINE_ENVIRONMENT
   WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d
   # Arguments reach the program as UTF-8, whatever the caller's locale.
   LC_ALL=C.UTF-8)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${RELQUERY_WINE_ENVIRONMENT} "${RELQUERY_WINE}")
+# Through a script that tries a run again when Wine failed to start it.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${RELQUERY_WINE_ENVIRONMENT} sh "${CMAKE_CURRENT_LIST_DIR}/wine_run.sh" "${RELQUERY_WINE}")

@@ -39,7 +39,7 @@ std::string keyOf(const Values& values) {
 }  // namespace
 
 Provenance::Provenance(const QueryTree& tree, const std::vector<Table>& inputs, const NodeTables& nodes)
-    : _tree(tree), _inputs(inputs), _nodes(nodes), _inputOf(tree.nodes().size(), -1),
+    : _tree(tree), _nodes(nodes), _inputOf(tree.nodes().size(), -1),
       _leaves(tree.nodes().size(), 0) {
   const InputTables byName(inputs);
   for (const QueryNode& node : tree.nodes()) {

@@ -45,8 +45,8 @@ class NodeTables final : public QueryObserver {
 using Values = std::vector<BasicType>;
 
 // Follows rows through the nodes of one evaluated query down to the input
-// rows. Views the tree, the input tables and the node tables, which must
-// outlive it and stay unchanged.
+// rows. Views the tree and the node tables, which must outlive it and stay
+// unchanged; the input tables are only looked at while it is made.
 //
 // A row is in a node's result because of the rows of its operands it was
 // made from: a selected, renamed or projected row comes from a row of the
@@ -98,7 +98,6 @@ class Provenance {
   Values inRightOrder(const QueryNode& node, const Values& values) const;
 
   const QueryTree& _tree;
-  const std::vector<Table>& _inputs;
   const NodeTables& _nodes;
   // Per node: the input table it names, or -1; the input tables its subtree
   // reads, counted with repeats.

@@ -1,3 +1,5 @@
+// Names that are no column: found in select's condition and project's list,
+// with the nearest column name when one is close enough to be a slip.
 #include "explain/column_names.h"
 
 #include <algorithm>

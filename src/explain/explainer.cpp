@@ -1,3 +1,5 @@
+// The observer that watches one run: a preview of each node's result, its
+// notes, and the failure relquery would report.
 #include "explain/explainer.h"
 
 #include <exception>

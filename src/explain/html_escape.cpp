@@ -1,3 +1,5 @@
+// Bytes made safe for a page: markup escaped, invalid UTF-8 and control
+// characters shown as \xNN.
 #include "explain/html_escape.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The HTML page: the query, the verdict, the reason with its marked part,
+// and the tree that html_tree.cpp draws.
 #include "explain/html_report.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The query tree as HTML boxes: the path to the failing node always drawn,
+// however deep, and the levels left out summed up.
 #include "explain/html_tree.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Shortening a node's text, reading a row count, and cutting a long line
+// around the part that marks show.
 #include "explain/layout.h"
 
 #include <algorithm>

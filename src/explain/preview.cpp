@@ -1,3 +1,5 @@
+// Previews of tables as the writer would write them, made without sorting
+// where the count of distinct rows is already known.
 #include "explain/preview.h"
 
 #include "files/iohandler.h"

@@ -1,7 +1,9 @@
+// The reasons of failures, read from what the run met: the failing node's
+// operands, the operation's report of the row and values, the rows the
+// output order could not put in order. Nothing here evaluates again.
 #include "explain/reasons.h"
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -298,11 +300,14 @@ void explainRename(const QueryTree& tree, const QueryNode& node, const Table& op
                           plural(operand.getColCount(), "column", "columns") + ".");
 }
 
-constexpr std::array<std::string_view, 9> kConditionKeywords = {"EQ", "NEQ", "LT", "LTE", "GT",
-                                                                "GTE", "AND", "OR", "NOT"};
-
-bool isConditionKeyword(std::string_view word) {
-  return std::find(kConditionKeywords.begin(), kConditionKeywords.end(), word) != kConditionKeywords.end();
+// "EQ, NEQ, ... OR and NOT".
+std::string conditionKeywords() {
+  std::string list;
+  for (int kind = Expression::EQ; kind < Expression::PRIMITIVE; ++kind) {
+    if (kind > Expression::EQ) list += kind == Expression::NOT ? " and " : ", ";
+    list += Expression::keywordOf(static_cast<Expression::Expr>(kind));
+  }
+  return list;
 }
 
 std::string valueText(const BasicType& value) {
@@ -310,33 +315,28 @@ std::string valueText(const BasicType& value) {
   return "the text " + writtenValue(value);
 }
 
-// The keyword part of a condition whose keyword fits none of the forms.
-std::string keywordReason(std::string_view part) {
-  const std::size_t open = part.find('(');
-  const std::string_view keyword = part.substr(0, open);
-  const std::size_t close = part.rfind(')');
-  const std::string_view inner =
-      close != std::string_view::npos && close > open ? part.substr(open + 1, close - open - 1) : part.substr(open + 1);
-  const bool twoArguments = Expression::findParameterSeparator(inner) >= 0;
+// The keyword part of a condition part whose keyword fits none of the forms;
+// `twoArguments` tells whether a comma cut its arguments in two.
+std::string keywordReason(std::string_view part, bool twoArguments) {
+  const std::string_view keyword = part.substr(0, part.find('('));
   if (keyword.empty()) return "The condition part " + quoted(part) + " has no keyword before its `(`.";
-  if (keyword == "NOT") return "NOT takes one condition, and " + quoted(part) + " gives it two.";
-  if (!twoArguments && isConditionKeyword(keyword)) {
+  if (keyword == Expression::keywordOf(Expression::NOT)) {
+    return "NOT takes one condition, and " + quoted(part) + " gives it two.";
+  }
+  if (!twoArguments && Expression::isKeyword(keyword)) {
     return std::string(keyword) + " takes two arguments, and " + quoted(part) + " gives it one.";
   }
-  if (isConditionKeyword(Helper::trim(keyword))) {
+  if (Expression::isKeyword(Helper::trim(keyword))) {
     return quoted(keyword) + " is not a condition keyword: a blank before a keyword, or between it and its `(`, "
                              "is part of it.";
   }
-  return quoted(keyword) + " is not a condition keyword; they are EQ, NEQ, LT, LTE, GT, GTE, AND, OR and NOT, "
-                           "in capitals.";
+  return quoted(keyword) + " is not a condition keyword; they are " + conditionKeywords() + ", in capitals.";
 }
 
-void explainSelect(const QueryTree& tree, const QueryNode& node, const FailedOperation& operation,
-                   FailureReport& report) {
-  if (!operation.report.conditionFault) return;
-  const Table& table = operation.left;
-  const Expression::Fault& fault = *operation.report.conditionFault;
-  const std::optional<std::size_t>& failedRow = operation.report.row;
+// What is wrong with the part of the condition of `node` that `fault`
+// describes, found in select over `table`.
+void explainConditionFault(const QueryTree& tree, const QueryNode& node, const Table& table,
+                           const Expression::Fault& fault, FailureReport& report) {
   const Span conditionSpan = node.condition();
   const std::string_view condition = tree.textOf(conditionSpan);
   const std::string_view part = condition.substr(fault.begin, fault.end - fault.begin);
@@ -350,7 +350,7 @@ void explainSelect(const QueryTree& tree, const QueryNode& node, const FailedOpe
       if (part.find('\'') != std::string_view::npos) report.reason.emplace_back(kQuotedParenthesis);
       break;
     case Expression::Fault::UNKNOWN_KEYWORD: {
-      report.reason.push_back(keywordReason(part));
+      report.reason.push_back(keywordReason(part, fault.position < fault.end));
       // Mark the keyword (or the "(" when there is none).
       const std::size_t keywordEnd = conditionSpan.begin + fault.begin + part.find('(');
       report.part = Span{conditionSpan.begin + fault.begin, std::max(keywordEnd, conditionSpan.begin + fault.begin + 1)};
@@ -403,6 +403,14 @@ void explainSelect(const QueryTree& tree, const QueryNode& node, const FailedOpe
       }
       break;
   }
+}
+
+void explainSelect(const QueryTree& tree, const QueryNode& node, const FailedOperation& operation,
+                   FailureReport& report) {
+  if (!operation.report.conditionFault) return;
+  explainConditionFault(tree, node, operation.left, *operation.report.conditionFault, report);
+  const Table& table = operation.left;
+  const std::optional<std::size_t>& failedRow = operation.report.row;
   if (failedRow) {
     report.reason.push_back("It fails on the row " + IOHandler::rowLine(table.rows()[*failedRow]) + " of " +
                             operandText(tree, node, 0) + ", the first in table order to reach it.");

@@ -1,3 +1,5 @@
+// The text report: the tree drawn with ASCII lines, deep levels folded into
+// "[+k]" so that lines keep their width, then the failure and its marks.
 #include "explain/text_report.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The separator search answered from prefix counts of parentheses and
+// quotes, so that cutting every level of a deep query is not quadratic.
 #include "fast/separator_index.h"
 
 #include <algorithm>

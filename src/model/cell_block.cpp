@@ -82,6 +82,83 @@ StagedCell CellBlock::stage(RowAt row, int field, const TextArena* texts) {
   return cell;
 }
 
+namespace {
+
+// Lays out one field of a chunk of `rowCount` staged rows of `width` cells,
+// from what they hold: numbers alone as distances from the smallest, in the
+// fewest bytes; texts alone in the row or as references; both kinds with a
+// kind byte. Sets `format` but its offset, and tells the bytes the field
+// takes in a row and the kinds it holds.
+struct ChosenFormat {
+  std::size_t bytes;
+  bool numbers;
+  bool texts;
+};
+ChosenFormat chooseFormat(const StagedCell* cells, std::size_t width, std::size_t field, std::uint32_t rowCount,
+                          FieldFormat& format) {
+  bool numbers = false;
+  bool texts = false;
+  std::int64_t smallest = std::numeric_limits<std::int64_t>::max();
+  std::int64_t largest = std::numeric_limits<std::int64_t>::min();
+  std::size_t longest = 0;
+  std::size_t bytesToStore = 0;
+  for (std::uint32_t rowIndex = 0; rowIndex < rowCount; ++rowIndex) {
+    const StagedCell& cell = cells[rowIndex * width + field];
+    if (cell.kind == BasicType::Kind::NUMBER) {
+      numbers = true;
+      smallest = std::min(smallest, cell.number);
+      largest = std::max(largest, cell.number);
+    } else {
+      texts = true;
+      longest = std::max<std::size_t>(longest, cell.length);
+      if (!cell.byRef) bytesToStore += cell.length;
+    }
+  }
+  format.width = 0;
+  format.mask = 0;
+  format.base = 0;
+  format.largest = 0;
+  if (numbers && texts) {
+    format.encoding = FieldFormat::MIXED;
+    return {9, numbers, texts};
+  }
+  if (numbers) {
+    format.encoding = FieldFormat::NUMBER;
+    format.width = bytesFor(static_cast<std::uint64_t>(largest) - static_cast<std::uint64_t>(smallest));
+    format.mask = format.width == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * format.width)) - 1;
+    format.base = smallest;
+    format.largest = largest;
+    return {format.width, numbers, texts};
+  }
+  // Texts in the row when that costs little more than a reference and the
+  // bytes it would bring into the arena; no lookup is cheaper.
+  const std::size_t newBytesPerRow = bytesToStore / rowCount;
+  if (longest <= 255 && longest <= newBytesPerRow + 15) {
+    format.encoding = FieldFormat::SHORT_TEXT;
+    format.width = static_cast<std::uint8_t>(longest);
+    return {1 + longest, numbers, texts};
+  }
+  format.encoding = FieldFormat::TEXT_REF;
+  return {8, numbers, texts};
+}
+
+// The most bytes a row of a chunk laid out by `formats` takes written out as
+// a row line (a sign and 19 digits a number, quotes and bytes a text, the
+// commas and the line end); 0 when a field holds texts of any length.
+std::uint32_t longestLineOf(const FieldFormat* formats, std::size_t width) {
+  std::size_t longestLine = 1;
+  for (std::size_t field = 0; field < width; ++field) {
+    switch (formats[field].encoding) {
+      case FieldFormat::NUMBER: longestLine += 21; break;
+      case FieldFormat::SHORT_TEXT: longestLine += 3 + formats[field].width; break;
+      default: return 0;
+    }
+  }
+  return static_cast<std::uint32_t>(longestLine);
+}
+
+}  // namespace
+
 void CellBlock::pack(const StagedCell* cells, std::uint32_t rowCount) {
   if (rowCount == 0) return;
   if (rowCount > std::numeric_limits<std::uint32_t>::max() - _rowCount) throw std::bad_alloc();
@@ -92,63 +169,27 @@ void CellBlock::pack(const StagedCell* cells, std::uint32_t rowCount) {
     for (std::size_t chunk = 0; chunk < _chunks.size(); ++chunk) _chunks[chunk].formats = _formats.data() + chunk * width;
   }
   FieldFormat* formats = _formats.data() + _chunks.size() * width;
+  std::size_t stride = 0;
+  for (std::size_t field = 0; field < width; ++field) {
+    const ChosenFormat chosen = chooseFormat(cells, width, field, rowCount, formats[field]);
+    formats[field].offset = static_cast<std::uint32_t>(stride);
+    stride += chosen.bytes;
+    _kindsSeen[field] |= (chosen.numbers ? kSeenNumber : 0) | (chosen.texts ? kSeenText : 0);
+  }
+  if (stride > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+  char* rows = allocate(std::size_t(rowCount) * stride + 8);
+  writeRows(rows, stride, formats, cells, rowCount);
+  std::memset(rows + std::size_t(rowCount) * stride, 0, 8);
+  _chunks.push_back({rows, formats, _texts.get(), static_cast<std::uint32_t>(stride), longestLineOf(formats, width)});
+  _rowCount += rowCount;
+}
+
+void CellBlock::writeRows(char* rows, std::size_t stride, const FieldFormat* formats, const StagedCell* cells,
+                          std::uint32_t rowCount) {
+  const std::size_t width = static_cast<std::size_t>(_width);
   auto textOf = [&](const StagedCell& cell) {
     return cell.byRef ? _texts->text(cell.ref) : std::string_view(cell.text, cell.length);
   };
-  std::size_t stride = 0;
-  for (std::size_t field = 0; field < width; ++field) {
-    bool numbers = false;
-    bool texts = false;
-    std::int64_t smallest = std::numeric_limits<std::int64_t>::max();
-    std::int64_t largest = std::numeric_limits<std::int64_t>::min();
-    std::size_t longest = 0;
-    std::size_t bytesToStore = 0;
-    for (std::uint32_t rowIndex = 0; rowIndex < rowCount; ++rowIndex) {
-      const StagedCell& cell = cells[rowIndex * width + field];
-      if (cell.kind == BasicType::Kind::NUMBER) {
-        numbers = true;
-        smallest = std::min(smallest, cell.number);
-        largest = std::max(largest, cell.number);
-      } else {
-        texts = true;
-        longest = std::max<std::size_t>(longest, cell.length);
-        if (!cell.byRef) bytesToStore += cell.length;
-      }
-    }
-    FieldFormat& format = formats[field];
-    format.offset = static_cast<std::uint32_t>(stride);
-    format.width = 0;
-    format.mask = 0;
-    format.base = 0;
-    format.largest = 0;
-    if (numbers && texts) {
-      format.encoding = FieldFormat::MIXED;
-      stride += 9;
-    } else if (numbers) {
-      format.encoding = FieldFormat::NUMBER;
-      format.width = bytesFor(static_cast<std::uint64_t>(largest) - static_cast<std::uint64_t>(smallest));
-      format.mask = format.width == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * format.width)) - 1;
-      format.base = smallest;
-      format.largest = largest;
-      stride += format.width;
-    } else {
-      // Texts in the row when that costs little more than a reference and
-      // the bytes it would bring into the arena; no lookup is cheaper.
-      const std::size_t newBytesPerRow = bytesToStore / rowCount;
-      if (longest <= 255 && longest <= newBytesPerRow + 15) {
-        format.encoding = FieldFormat::SHORT_TEXT;
-        format.width = static_cast<std::uint8_t>(longest);
-        stride += 1 + longest;
-      } else {
-        format.encoding = FieldFormat::TEXT_REF;
-        stride += 8;
-      }
-    }
-    _kindsSeen[field] |= (numbers ? kSeenNumber : 0) | (texts ? kSeenText : 0);
-  }
-  if (stride > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
-
-  char* rows = allocate(std::size_t(rowCount) * stride + 8);
   auto storeRef = [&](char* at, const StagedCell& cell) {
     if (cell.byRef) {
       storeWord(at, cell.ref);
@@ -191,16 +232,4 @@ void CellBlock::pack(const StagedCell* cells, std::uint32_t rowCount) {
       }
     }
   }
-  std::memset(rows + std::size_t(rowCount) * stride, 0, 8);
-  std::size_t longestLine = 1;
-  for (std::size_t field = 0; field < width && longestLine != 0; ++field) {
-    switch (formats[field].encoding) {
-      case FieldFormat::NUMBER: longestLine += 21; break;
-      case FieldFormat::SHORT_TEXT: longestLine += 3 + formats[field].width; break;
-      default: longestLine = 0; break;
-    }
-  }
-  _chunks.push_back({rows, formats, _texts.get(), static_cast<std::uint32_t>(stride),
-                     static_cast<std::uint32_t>(longestLine)});
-  _rowCount += rowCount;
 }

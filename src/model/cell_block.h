@@ -241,6 +241,11 @@ class CellBlock {
   static constexpr std::uint8_t kSeenText = 2;
 
   char* allocate(std::size_t bytes);
+  // Writes `rowCount` rows of staged cells into `rows`, `stride` bytes each,
+  // laid out by `formats`; texts without a reference that do not fit a row
+  // go into the arena.
+  void writeRows(char* rows, std::size_t stride, const FieldFormat* formats, const StagedCell* cells,
+                 std::uint32_t rowCount);
 
   int _width;
   std::uint32_t _rowCount = 0;

@@ -1,3 +1,4 @@
+// The one table from a thrown value to its message and name.
 #include "program/failure.h"
 
 #include <new>

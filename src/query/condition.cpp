@@ -28,11 +28,120 @@ struct Keyword {
   Expression::Expr kind;
 };
 
-constexpr std::array<Keyword, 8> kTwoArgumentKeywords = {{
+// Every keyword, in the order of Expression::Expr; the first eight take two
+// arguments, NOT one.
+constexpr std::array<Keyword, 9> kKeywords = {{
     {"EQ", Expression::EQ},   {"NEQ", Expression::NEQ}, {"LT", Expression::LT},
     {"LTE", Expression::LTE}, {"GT", Expression::GT},   {"GTE", Expression::GTE},
-    {"AND", Expression::AND}, {"OR", Expression::OR},
+    {"AND", Expression::AND}, {"OR", Expression::OR},   {"NOT", Expression::NOT},
 }};
+
+// Parses a condition into the nodes of an Expression with a worklist of the
+// texts still to parse, each with the node it becomes, instead of
+// recursion, so that conditions nested many thousand levels deep parse.
+class ConditionParser {
+ public:
+  ConditionParser(std::string_view condition, const Schema& schema, Expression::Fault* fault,
+                  std::vector<Expression::Node>& nodes)
+      : _condition(condition), _index(condition), _schema(schema), _fault(fault), _nodes(nodes) {}
+
+  void parse() {
+    _pending.push_back({0, _condition.size(), newNode()});
+    while (!_pending.empty()) {
+      const Pending piece = _pending.back();
+      _pending.pop_back();
+      const std::size_t open = _index.firstOpen(piece.begin, piece.end);
+      const std::size_t close = _index.lastClose(piece.begin, piece.end);
+      if ((open == SeparatorIndex::npos) != (close == SeparatorIndex::npos)) {
+        fail(Expression::Fault::UNBALANCED, piece, piece.begin);
+      }
+      if (open != SeparatorIndex::npos) {
+        keywordForm(piece, open, close);
+      } else {
+        operandForm(piece);
+      }
+    }
+  }
+
+ private:
+  using Node = Expression::Node;
+  using Fault = Expression::Fault;
+  struct Pending {
+    std::size_t begin;
+    std::size_t end;
+    std::uint32_t node;
+  };
+
+  [[noreturn]] void fail(Fault::Kind kind, const Pending& piece, std::size_t position) const {
+    if (_fault != nullptr) *_fault = Fault{kind, piece.begin, piece.end, position, BasicType(), BasicType()};
+    throw Expression::PARSE_ERROR;
+  }
+
+  std::uint32_t newNode() {
+    _nodes.push_back(Node{Expression::PRIMITIVE, false, false, 0, 0, -1, BasicType(), 0, 0});
+    return static_cast<std::uint32_t>(_nodes.size() - 1);
+  }
+
+  // A keyword, its "(" at `open`, and arguments up to its last ")" at
+  // `close` (or to the end of the piece when that comes before the "(").
+  void keywordForm(const Pending& piece, std::size_t open, std::size_t close) {
+    const std::string_view keyword = _condition.substr(piece.begin, open - piece.begin);
+    const std::size_t innerEnd = close > open ? close : piece.end;
+    const SeparatorIndex::Search search = _index.find(open + 1, innerEnd);
+    if (search.failed()) fail(Fault::EXCESS_CLOSE, piece, search.excessClose);
+    const std::size_t separator = search.separator;
+    const bool twoArguments = separator != SeparatorIndex::npos;
+    const Keyword* match = nullptr;
+    for (const Keyword& candidate : kKeywords) {
+      if (candidate.text == keyword && (candidate.kind != Expression::NOT) == twoArguments) match = &candidate;
+    }
+    // An unknown keyword's fault tells where its arguments were cut in two,
+    // or the end of the piece when they were not.
+    if (match == nullptr) fail(Fault::UNKNOWN_KEYWORD, piece, twoArguments ? separator : piece.end);
+    Node node{match->kind, false, false, newNode(), 0, -1, BasicType(), piece.begin, piece.end};
+    if (twoArguments) {
+      node.child2 = newNode();
+      _pending.push_back({separator + 1, innerEnd, node.child2});
+      _pending.push_back({open + 1, separator, node.child1});
+    } else {
+      _pending.push_back({open + 1, innerEnd, node.child1});
+    }
+    _nodes[piece.node] = node;
+  }
+
+  // A column name, a literal number, or a text between quotes.
+  void operandForm(const Pending& piece) {
+    const SeparatorIndex::Search search = _index.find(piece.begin, piece.end);
+    if (search.failed()) fail(Fault::EXCESS_CLOSE, piece, search.excessClose);
+    if (search.separator != SeparatorIndex::npos) fail(Fault::OPERAND_COMMA, piece, search.separator);
+    const std::string_view operand = Helper::trim(_condition.substr(piece.begin, piece.end - piece.begin));
+    const bool opensQuote = !operand.empty() && operand.front() == '\'';
+    const bool closesQuote = !operand.empty() && operand.back() == '\'';
+    if (opensQuote != closesQuote) fail(Fault::ONE_QUOTE, piece, piece.begin);
+    Node node{Expression::PRIMITIVE, true, false, 0, 0, -1, BasicType(), piece.begin, piece.end};
+    if (opensQuote) {
+      node.literal = Text(operand.size() < 2 ? std::string_view() : operand.substr(1, operand.size() - 2));
+    } else {
+      // A column name wins over a number written the same way; any other
+      // word reads as a number (mostly 0). Names are looked up in a map made
+      // at the first operand, so that many operands over a wide table stay
+      // linear.
+      if (_columnIndex.empty()) _columnIndex = _schema.firstIndexByName();
+      const auto column = _columnIndex.find(operand);
+      node.column = column != _columnIndex.end() ? column->second : -1;
+      if (node.column < 0) node.literal = Number(Helper::parseNumber(operand));
+    }
+    _nodes[piece.node] = node;
+  }
+
+  std::string_view _condition;
+  const SeparatorIndex _index;
+  const Schema& _schema;
+  Expression::Fault* _fault;
+  std::vector<Node>& _nodes;
+  std::vector<Pending> _pending;
+  std::unordered_map<std::string_view, int> _columnIndex;
+};
 
 }  // namespace
 
@@ -42,89 +151,19 @@ long Expression::findParameterSeparator(std::string_view expression) {
   return search.separator == SeparatorIndex::npos ? -1 : static_cast<long>(search.separator);
 }
 
-Expression::Expression(std::string_view condition, const Schema& schema, Fault* fault) {
-  const SeparatorIndex index(condition);
-  auto fail = [fault](Fault::Kind kind, std::size_t begin, std::size_t end, std::size_t position) {
-    if (fault != nullptr) *fault = Fault{kind, begin, end, position, BasicType(), BasicType()};
-    throw PARSE_ERROR;
-  };
-  // Texts still to parse, each with the node it becomes. A worklist instead
-  // of recursion, so that conditions nested many thousand levels deep parse.
-  struct Pending {
-    std::size_t begin;
-    std::size_t end;
-    std::uint32_t node;
-  };
-  auto newNode = [this]() {
-    _nodes.push_back(Node{PRIMITIVE, false, false, 0, 0, -1, BasicType(), 0, 0});
-    return static_cast<std::uint32_t>(_nodes.size() - 1);
-  };
-  std::vector<Pending> pending{{0, condition.size(), newNode()}};
-  // Operand names are looked up in a map made at the first operand, so that
-  // many operands over a wide table stay linear.
-  std::unordered_map<std::string_view, int> columnIndex;
-  while (!pending.empty()) {
-    const Pending piece = pending.back();
-    pending.pop_back();
-    const std::size_t open = index.firstOpen(piece.begin, piece.end);
-    const std::size_t close = index.lastClose(piece.begin, piece.end);
-    if ((open == SeparatorIndex::npos) != (close == SeparatorIndex::npos)) {
-      fail(Fault::UNBALANCED, piece.begin, piece.end, piece.begin);
-    }
-
-    if (open != SeparatorIndex::npos) {
-      // Keyword form.
-      const std::string_view keyword = condition.substr(piece.begin, open - piece.begin);
-      const std::size_t innerEnd = close > open ? close : piece.end;
-      const SeparatorIndex::Search search = index.find(open + 1, innerEnd);
-      if (search.failed()) fail(Fault::EXCESS_CLOSE, piece.begin, piece.end, search.excessClose);
-      const std::size_t separator = search.separator;
-      Node node{NOT, false, false, 0, 0, -1, BasicType(), piece.begin, piece.end};
-      if (separator != SeparatorIndex::npos) {
-        const Keyword* match = nullptr;
-        for (const Keyword& candidate : kTwoArgumentKeywords) {
-          if (candidate.text == keyword) {
-            match = &candidate;
-            break;
-          }
-        }
-        if (match == nullptr) fail(Fault::UNKNOWN_KEYWORD, piece.begin, piece.end, piece.begin);
-        node.ex = match->kind;
-        node.child1 = newNode();
-        node.child2 = newNode();
-        pending.push_back({separator + 1, innerEnd, node.child2});
-        pending.push_back({open + 1, separator, node.child1});
-      } else {
-        if (keyword != "NOT") fail(Fault::UNKNOWN_KEYWORD, piece.begin, piece.end, piece.begin);
-        node.child1 = newNode();
-        pending.push_back({open + 1, innerEnd, node.child1});
-      }
-      _nodes[piece.node] = node;
-      continue;
-    }
-
-    // Operand form.
-    const SeparatorIndex::Search search = index.find(piece.begin, piece.end);
-    if (search.failed()) fail(Fault::EXCESS_CLOSE, piece.begin, piece.end, search.excessClose);
-    if (search.separator != SeparatorIndex::npos) fail(Fault::OPERAND_COMMA, piece.begin, piece.end, search.separator);
-    const std::string_view operand =
-        Helper::trim(condition.substr(piece.begin, piece.end - piece.begin));
-    const bool opensQuote = !operand.empty() && operand.front() == '\'';
-    const bool closesQuote = !operand.empty() && operand.back() == '\'';
-    if (opensQuote != closesQuote) fail(Fault::ONE_QUOTE, piece.begin, piece.end, piece.begin);
-    Node node{PRIMITIVE, true, false, 0, 0, -1, BasicType(), piece.begin, piece.end};
-    if (opensQuote) {
-      node.literal = Text(operand.size() < 2 ? std::string_view() : operand.substr(1, operand.size() - 2));
-    } else {
-      // A column name wins over a number written the same way; any other
-      // word reads as a number (mostly 0).
-      if (columnIndex.empty()) columnIndex = schema.firstIndexByName();
-      const auto column = columnIndex.find(operand);
-      node.column = column != columnIndex.end() ? column->second : -1;
-      if (node.column < 0) node.literal = Number(Helper::parseNumber(operand));
-    }
-    _nodes[piece.node] = node;
+bool Expression::isKeyword(std::string_view word) {
+  for (const Keyword& keyword : kKeywords) {
+    if (keyword.text == word) return true;
   }
+  return false;
+}
+
+std::string_view Expression::keywordOf(Expr kind) {
+  return kind < PRIMITIVE ? kKeywords[static_cast<std::size_t>(kind)].text : std::string_view();
+}
+
+Expression::Expression(std::string_view condition, const Schema& schema, Fault* fault) {
+  ConditionParser(condition, schema, fault, _nodes).parse();
   for (Node& node : _nodes) {
     if (!node.isOperand && node.ex <= GTE) {
       node.comparable = _nodes[node.child1].isOperand && _nodes[node.child2].isOperand;

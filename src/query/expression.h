@@ -36,7 +36,9 @@ class Expression {
     Kind kind;
     // The failing part of the condition text, [begin, end): the keyword form
     // or operand at fault; for EXCESS_CLOSE and OPERAND_COMMA the part that
-    // holds the character, which is at `position`.
+    // holds the character, which is at `position`. For UNKNOWN_KEYWORD,
+    // `position` is the comma that cuts the arguments in two, or `end` when
+    // there is none.
     std::size_t begin;
     std::size_t end;
     std::size_t position;
@@ -60,6 +62,11 @@ class Expression {
   // The query tree and the condition parser ask the same of SeparatorIndex,
   // which this wraps.
   static long findParameterSeparator(std::string_view expression);
+
+  // Whether `word` is a keyword, exactly (EQ ... NOT, in capitals).
+  static bool isKeyword(std::string_view word);
+  // The keyword of a kind of node, "EQ" to "NOT"; empty for PRIMITIVE.
+  static std::string_view keywordOf(Expr kind);
 
   // One node of the parsed condition; node 0 is the whole condition, and
   // every other node is an argument of an earlier one.

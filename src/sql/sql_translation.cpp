@@ -433,8 +433,9 @@ std::string Translator::tableStep(const QueryNode& node) const {
   const std::string_view text = _tree.textOf(node.text);
   const Table* found = _inputs.find(text);
   if (found == nullptr) {
-    return "-- no input table is called `" + sql::shown(text) + "`; an empty FAKE(A int) stands in\n    " +
-           "SELECT CAST(0 AS " + typeSql(_plans[node.id].numberType[0]) + ") AS c0 WHERE 1 = 0";
+    return "-- no input table is called `" + sql::shown(text) + "`; an empty " +
+           std::string(Table::kFallbackHeader) + " stands in\n    SELECT CAST(0 AS " +
+           typeSql(_plans[node.id].numberType[0]) + ") AS c0 WHERE 1 = 0";
   }
   const std::size_t index = tableIndex(*found);
   const sql::SqlTableNames& names = _names.tables[index];
