@@ -75,9 +75,14 @@ inline Table tableOfValues(const std::vector<std::vector<BasicType>>& rows, std:
   }
   TableBuilder builder(columns == 0 ? Schema() : Schema(columnList), "T");
   for (const std::vector<BasicType>& cells : rows) {
-    Row row = builder.newRow(static_cast<int>(columns));
+    TableBuilder::NewCells row = builder.appendRow();
     for (std::size_t colIndex = 0; colIndex < cells.size(); ++colIndex) {
-      row.setValue(static_cast<int>(colIndex), cells[colIndex]);
+      const int column = static_cast<int>(colIndex);
+      if (cells[colIndex].isNumber()) {
+        row.setNumber(column, cells[colIndex].getNumber());
+      } else {
+        row.setKeptText(column, builder.keep(cells[colIndex].getText()));
+      }
     }
   }
   return builder.finish();

@@ -8,22 +8,18 @@
 #include "model/types.h"
 
 class RowList;
-class TableBuilder;
 
-// A row: a handle to one row of a table's RowList (or of a table that a
-// TableBuilder is making), made on the fly and cheap to copy. A row stays
-// valid while a table holding its RowList lives (copies of a table share
-// it). Rows of finished tables never change; only the rows a builder makes
-// are filled, with setValue, before the builder finishes.
+// A row of a table: a handle to one row of the table's RowList, made on the
+// fly and cheap to copy, that only reads. It stays valid while a table
+// holding its RowList lives (copies of a table share it), and its cells
+// never change. New rows are made by a TableBuilder (model/table_builder.h),
+// never through a Row.
 class Row {
  public:
   int getColCount() const;
   // The value of a column, texts viewing the table's bytes; SCHEMA_ERROR for
   // an index out of range.
   BasicType getValue(int colIndex) const;
-  // Stores a copy of `value` in a column of a row that a TableBuilder made
-  // and has not finished; SCHEMA_ERROR for an index out of range.
-  void setValue(int colIndex, const BasicType& value);
 
   // Where two rows of one width first differ, reading from `fromPosition`:
   // the position (-1 when they agree to the end), whether the two cells
@@ -39,17 +35,14 @@ class Row {
   static Difference firstDifference(const Row& left, const Row& right, int fromPosition = 0);
 
   // The list the row belongs to and its position in the list's block, for
-  // the fast paths; nullptr for a row a builder is making.
+  // the fast paths.
   const RowList* list() const { return _list; }
   std::uint32_t blockPosition() const { return _position; }
 
  private:
   friend class RowList;
-  friend class TableBuilder;
-  Row(const RowList* list, TableBuilder* builder, std::uint32_t position)
-      : _list(list), _builder(builder), _position(position) {}
+  Row(const RowList* list, std::uint32_t position) : _list(list), _position(position) {}
 
   const RowList* _list;
-  TableBuilder* _builder;
   std::uint32_t _position;
 };

@@ -31,7 +31,7 @@ class RowList {
   bool empty() const { return _count == 0; }
   // The columns of each row.
   int width() const { return _width; }
-  Row operator[](std::size_t index) const { return Row(this, nullptr, position(index)); }
+  Row operator[](std::size_t index) const { return Row(this, position(index)); }
   Row front() const { return (*this)[0]; }
   Row back() const { return (*this)[_count - 1]; }
   Iterator begin() const;

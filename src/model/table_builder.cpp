@@ -3,7 +3,6 @@
 #include "model/table_builder.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -64,10 +63,6 @@ TableBuilder::TableBuilder(Table start, std::shared_ptr<TextArena> texts)
   if (_table._rows != nullptr) _shared = *_table._rows;
 }
 
-std::size_t TableBuilder::rowCount() const {
-  return _sharing ? _shared.size() : _block->rowCount() + _stagedRows;
-}
-
 void TableBuilder::hold(const std::shared_ptr<const CellBlock>& block) {
   if (block == nullptr || (!_held.empty() && _held.back() == block)) return;
   if (std::find(_held.begin(), _held.end(), block) == _held.end()) _held.push_back(block);
@@ -81,7 +76,7 @@ void TableBuilder::startOwnBlock() {
   // The rows shared so far become rows of the new block.
   const RowList shared = std::move(_shared);
   _shared = RowList();
-  for (std::size_t index = 0; index < shared.size(); ++index) stageCopy(shared[index], 0);
+  for (std::size_t index = 0; index < shared.size(); ++index) stageCopy(shared[index]);
 }
 
 void TableBuilder::packStaged() {
@@ -115,43 +110,19 @@ StagedCell* TableBuilder::stageRow() {
   return cells;
 }
 
-void TableBuilder::stageText(StagedCell& cell, std::string_view bytes) {
-  if (bytes.size() > StagedCell::kLongestText) throw std::bad_alloc();
-  cell.kind = BasicType::Kind::TEXT;
-  cell.text = _scratch.copy(bytes);
-  cell.length = static_cast<std::uint32_t>(bytes.size());
-  cell.byRef = false;
-}
-
-void TableBuilder::stageCopy(const Row& row, int firstColumn) {
-  // The row's cells go to the end of the last staged row, from firstColumn.
-  StagedCell* cells = firstColumn == 0 ? stageRow() : _staged.get() + (_stagedRows - 1) * _width;
-  const int width = row.getColCount();
-  if (row.list() != nullptr) {
-    const RowList& list = *row.list();
-    hold(list.sharedBlock());
-    const CellBlock::RowAt at = list.block()->row(row.blockPosition());
-    for (int colIndex = 0; colIndex < width; ++colIndex) {
-      cells[firstColumn + colIndex] = CellBlock::stage(at, list.field(colIndex), _texts.get());
-    }
-  } else {
-    for (int colIndex = 0; colIndex < width; ++colIndex) {
-      const BasicType value = row.getValue(colIndex);
-      StagedCell& cell = cells[firstColumn + colIndex];
-      if (value.isNumber()) {
-        cell.kind = BasicType::Kind::NUMBER;
-        cell.byRef = false;
-        cell.number = value.getNumber();
-      } else {
-        stageText(cell, value.getText());
-      }
-    }
+void TableBuilder::stageCopy(const Row& row) {
+  StagedCell* cells = stageRow();
+  const RowList& list = *row.list();
+  hold(list.sharedBlock());
+  const CellBlock::RowAt at = list.block()->row(row.blockPosition());
+  for (int colIndex = 0; colIndex < list.width(); ++colIndex) {
+    cells[colIndex] = CellBlock::stage(at, list.field(colIndex), _texts.get());
   }
 }
 
 void TableBuilder::addRow(const Row& row) {
   if (row.getColCount() != static_cast<int>(_width)) throw Schema::SCHEMA_ERROR;
-  if (_sharing && row.list() != nullptr) {
+  if (_sharing) {
     if (_shared.block() == nullptr) {
       // The first row chooses the block and the columns to share.
       _shared = row.list()->subset({});
@@ -169,17 +140,11 @@ void TableBuilder::addRow(const Row& row) {
       return;
     }
   }
-  stageCopy(row, 0);
+  stageCopy(row);
 }
 
 void TableBuilder::addRows(const RowList& rows) {
   for (std::size_t index = 0; index < rows.size(); ++index) addRow(rows[index]);
-}
-
-Row TableBuilder::newRow(int width) {
-  if (width != static_cast<int>(_width)) throw Schema::SCHEMA_ERROR;
-  stageRow();
-  return Row(nullptr, this, static_cast<std::uint32_t>(rowCount() - 1));
 }
 
 TableBuilder::NewCells TableBuilder::appendRow() { return NewCells(stageRow()); }
@@ -187,12 +152,6 @@ TableBuilder::NewCells TableBuilder::appendRow() { return NewCells(stageRow()); 
 std::string_view TableBuilder::keep(std::string_view bytes) {
   if (bytes.size() > StagedCell::kLongestText) throw std::bad_alloc();
   return std::string_view(_scratch.copy(bytes), bytes.size());
-}
-
-void TableBuilder::addJoined(const Row& left, const Row& right) {
-  if (left.getColCount() + right.getColCount() != static_cast<int>(_width)) throw Schema::SCHEMA_ERROR;
-  stageCopy(left, 0);
-  stageCopy(right, left.getColCount());
 }
 
 TableBuilder::Prepared TableBuilder::prepare(const RowList& rows) {
@@ -216,34 +175,6 @@ void TableBuilder::addJoined(const Prepared& left, std::size_t leftIndex, const 
   StagedCell* cells = stageRow();
   std::copy_n(left._cells.data() + leftIndex * left._width, left._width, cells);
   std::copy_n(right._cells.data() + rightIndex * right._width, right._width, cells + left._width);
-}
-
-BasicType TableBuilder::text(std::string_view bytes) {
-  if (bytes.size() <= 8) return Text(bytes);
-  if (_texts == nullptr) _texts = std::make_shared<TextArena>();
-  return BasicType::viewOf(_texts->text(_texts->add(bytes)));
-}
-
-BasicType TableBuilder::valueAt(std::uint32_t position, int colIndex) const {
-  if (_sharing) return _shared[position].getValue(colIndex);
-  if (position < _block->rowCount()) return CellBlock::value(_block->row(position), colIndex);
-  const StagedCell& cell = _staged[(position - _block->rowCount()) * _width + static_cast<std::size_t>(colIndex)];
-  if (cell.kind == BasicType::Kind::NUMBER) return Number(cell.number);
-  return BasicType::viewOf(cell.byRef ? _texts->text(cell.ref) : std::string_view(cell.text, cell.length));
-}
-
-void TableBuilder::setValueAt(std::uint32_t position, int colIndex, const BasicType& value) {
-  // Only the rows not yet packed can be set: newRow's row until the next.
-  assert(!_sharing && position >= _block->rowCount());
-  if (_sharing || position < _block->rowCount()) return;
-  StagedCell& cell = _staged[(position - _block->rowCount()) * _width + static_cast<std::size_t>(colIndex)];
-  if (value.isNumber()) {
-    cell.kind = BasicType::Kind::NUMBER;
-    cell.byRef = false;
-    cell.number = value.getNumber();
-  } else {
-    stageText(cell, value.getText());
-  }
 }
 
 Table TableBuilder::finish() {

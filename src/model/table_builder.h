@@ -20,7 +20,7 @@
 // that no one else ever does. While every row added is a row of one block
 // seen through the same columns (the rows of one source table, say), the
 // table shares that block and records only which rows it holds. A new row
-// (newRow, addJoined), or a row seen otherwise, turns the builder to making
+// (appendRow, addJoined), or a row seen otherwise, turns the builder to making
 // a block of its own: rows gather as staged cells and are packed a chunk at
 // a time, their long texts keeping their place in the sources' arena. Not
 // copyable.
@@ -36,17 +36,12 @@ class TableBuilder {
   TableBuilder& operator=(const TableBuilder&) = delete;
 
   const Schema& schema() const { return _table._schema; }
-  std::size_t rowCount() const;
+
 
   // Appends a row of another table (shared when it can be, copied
   // otherwise); its width must be the schema's.
   void addRow(const Row& row);
   void addRows(const RowList& rows);
-  // Appends a new row of `width` (the schema's) cells, each the number 0,
-  // and returns it to be filled (Row::setValue) before the next row is made.
-  Row newRow(int width);
-  // Appends a new row with the cells of `left` followed by those of `right`.
-  void addJoined(const Row& left, const Row& right);
   // The rows of a list read once, to be joined many times (a product's
   // operands): they keep their block alive.
   class Prepared {
@@ -62,11 +57,9 @@ class TableBuilder {
   };
   Prepared prepare(const RowList& rows);
   // Appends a new row: row `leftIndex` of `left` followed by row
-  // `rightIndex` of `right`.
+  // `rightIndex` of `right`; SCHEMA_ERROR when their widths do not add up
+  // to the schema's.
   void addJoined(const Prepared& left, std::size_t leftIndex, const Prepared& right, std::size_t rightIndex);
-  // A text value whose bytes are copied into the table's own storage, for
-  // the rows made here.
-  BasicType text(std::string_view bytes);
 
   // The cells of a new row, for a reader that fills many: each the number 0
   // until set; valid until the next row is made.
@@ -109,8 +102,7 @@ class TableBuilder {
   static Table share(Schema schema, std::string name, RowList rows);
 
  private:
-  friend class Row;
-  // Copies of texts set on new rows, until their chunk is packed; they never
+  // The copies keep() makes, until their chunk is packed; they never
   // move meanwhile.
   class Scratch {
    public:
@@ -126,12 +118,9 @@ class TableBuilder {
 
   void startOwnBlock();
   StagedCell* stageRow();
-  void stageCopy(const Row& row, int firstColumn);
-  void stageText(StagedCell& cell, std::string_view bytes);
+  void stageCopy(const Row& row);
   void hold(const std::shared_ptr<const CellBlock>& block);
   void packStaged();
-  BasicType valueAt(std::uint32_t position, int colIndex) const;
-  void setValueAt(std::uint32_t position, int colIndex, const BasicType& value);
 
   Table _table;
   std::size_t _width;

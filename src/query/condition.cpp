@@ -171,12 +171,12 @@ Expression::Expression(std::string_view condition, const Schema& schema, Fault* 
   }
 }
 
-BasicType Expression::operandValue(const Node& node, const Row& row, const CellBlock::RowAt* at) const {
+BasicType Expression::operandValue(const Node& node, const Row& row, const CellBlock::RowAt& at) const {
   if (node.column < 0) return node.literal;
-  return at != nullptr ? CellBlock::value(*at, row.list()->field(node.column)) : row.getValue(node.column);
+  return CellBlock::value(at, row.list()->field(node.column));
 }
 
-bool Expression::compare(const Node& node, const Row& row, const CellBlock::RowAt* at, Fault* fault) const {
+bool Expression::compare(const Node& node, const Row& row, const CellBlock::RowAt& at, Fault* fault) const {
   if (!node.comparable) {
     if (fault != nullptr) *fault = Fault{Fault::CONDITION_AS_OPERAND, node.begin, node.end, node.begin, BasicType(), BasicType()};
     throw PARSE_ERROR;
@@ -202,12 +202,7 @@ bool Expression::compare(const Node& node, const Row& row, const CellBlock::RowA
 
 bool Expression::evaluate(const Row& row, Fault* fault) const {
   // The row is found in its block once for all the comparisons.
-  CellBlock::RowAt found{};
-  const CellBlock::RowAt* at = nullptr;
-  if (row.list() != nullptr) {
-    found = row.list()->block()->row(row.blockPosition());
-    at = &found;
-  }
+  const CellBlock::RowAt at = row.list()->block()->row(row.blockPosition());
   // Conditions awaiting the value of a child, innermost last. An explicit
   // stack keeps deeply nested conditions off the call stack; it is kept
   // from row to row.

@@ -90,8 +90,8 @@ class Expression {
     std::uint32_t node;
     bool onSecond;
   };
-  BasicType operandValue(const Node& node, const Row& row, const CellBlock::RowAt* at) const;
-  bool compare(const Node& node, const Row& row, const CellBlock::RowAt* at, Fault* fault) const;
+  BasicType operandValue(const Node& node, const Row& row, const CellBlock::RowAt& at) const;
+  bool compare(const Node& node, const Row& row, const CellBlock::RowAt& at, Fault* fault) const;
 
   std::vector<Node> _nodes;
   // Room for evaluate's stack, kept between rows; not part of the value.

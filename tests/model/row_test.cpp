@@ -20,8 +20,6 @@ TEST(RowAccess, ValuesWithRangeChecks) {
   EXPECT_EQ(rowText(row), "3,'x'");
   EXPECT_THROW(row.getValue(-1), Schema::Exception);
   EXPECT_THROW(row.getValue(2), Schema::Exception);
-  EXPECT_THROW(row.setValue(2, Number(1)), Schema::Exception);
-  EXPECT_THROW(row.setValue(-1, Number(1)), Schema::Exception);
   const Row copy = row;
   EXPECT_EQ(rowText(copy), "3,'x'");
 }

@@ -26,10 +26,10 @@ TEST(TableBuilder, RowsOutliveTheirSources) {
     const Table& left = sources.at(0);
     const Table& right = sources.at(1);
     TableBuilder builder(left.getSchema() + right.getSchema(), "J", {&left, &right});
-    builder.addJoined(left.getRow(0), right.getRow(0));
-    Row swapped = builder.newRow(2);
-    swapped.setValue(0, right.getRow(0).getValue(0));
-    swapped.setValue(1, left.getRow(0).getValue(0));
+    const TableBuilder::Prepared leftRows = builder.prepare(left.rows());
+    const TableBuilder::Prepared rightRows = builder.prepare(right.rows());
+    builder.addJoined(leftRows, 0, rightRows, 0);
+    builder.addJoined(rightRows, 0, leftRows, 0);
     built.emplace(builder.finish());
   }
   // The sources are gone; their storage lives on in the built table.
@@ -39,9 +39,9 @@ TEST(TableBuilder, RowsOutliveTheirSources) {
 
 TEST(TableBuilder, NewRowsStartAsZeros) {
   TableBuilder builder(Schema("a int, b char, c int"), "N");
-  EXPECT_EQ(rowText(builder.newRow(3)), "0,0,0");
-  Row kept = builder.newRow(3);
-  kept.setValue(1, builder.text("kept"));
+  builder.appendRow();
+  TableBuilder::NewCells cells = builder.appendRow();
+  cells.setKeptText(1, builder.keep("kept"));
   EXPECT_EQ(describe(builder.finish()), "N(a int, b char, c int) [0,0,0] [0,'kept',0]");
 }
 
@@ -76,7 +76,9 @@ TEST(TableBuilder, CopiedRowsKeepTheirTextsInTheSourcesArena) {
   std::optional<Table> joined;
   {
     TableBuilder builder(Schema("a char, b int, c int"), "J", {&texts, &numbers});
-    for (const Row& row : texts.rows()) builder.addJoined(row, numbers.getRow(0));
+    const TableBuilder::Prepared textRows = builder.prepare(texts.rows());
+    const TableBuilder::Prepared numberRows = builder.prepare(numbers.rows());
+    for (std::size_t index = 0; index < textRows.size(); ++index) builder.addJoined(textRows, index, numberRows, 0);
     joined.emplace(builder.finish());
   }
   EXPECT_EQ(joined->getRow(0).getValue(0).getText().data(), texts.getRow(0).getValue(0).getText().data())
@@ -100,9 +102,12 @@ TEST(TableBuilder, PreparedRowsJoinInAnyOrder) {
 TEST(TableBuilder, RowsAreCheckedForWidth) {
   const std::vector<Table> sources = readTables(kSources);
   TableBuilder builder(Schema("a int, b int"), "W");
-  EXPECT_THROW(builder.newRow(3), Schema::Exception);
+  const TableBuilder::Prepared left = builder.prepare(sources.at(0).rows());
+  const TableBuilder::Prepared right = builder.prepare(sources.at(1).rows());
+  TableBuilder wider(Schema("a int, b int, c int"), "X");
+  EXPECT_THROW(wider.addJoined(left, 0, right, 0), Schema::Exception) << "two one-column rows fill no three columns";
   EXPECT_THROW(builder.addRow(sources.at(0).getRow(0)), Schema::Exception);
-  builder.addJoined(sources.at(0).getRow(0), sources.at(1).getRow(0));
+  builder.addJoined(left, 0, right, 0);
   EXPECT_EQ(describe(builder.finish()), "W(a int, b int) ['left text that is long','right text that is long']")
       << "two one-column rows fill two columns, whatever their types";
 }
