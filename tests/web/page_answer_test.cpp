@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace {
@@ -20,11 +21,15 @@ std::string readFile(const fs::path& path) {
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-// An input file of the test's own, removed at the end.
+// An input file of the test's own, removed at the end. Named after the test
+// and a random number: CTest runs each test as a process of its own, side by
+// side, and other builds may run the same tests at once.
 class InputFile {
  public:
   explicit InputFile(const std::string& bytes)
-      : _path(fs::temp_directory_path() / ("relquery-page-" + std::to_string(counter++) + ".txt")) {
+      : _path(fs::temp_directory_path() /
+              ("relquery-page-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(std::random_device()()) + ".txt")) {
     std::ofstream(_path, std::ios::binary) << bytes;
   }
   ~InputFile() {
@@ -34,7 +39,6 @@ class InputFile {
   const fs::path& path() const { return _path; }
 
  private:
-  static inline int counter = 0;
   fs::path _path;
 };
 
