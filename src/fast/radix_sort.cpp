@@ -569,9 +569,9 @@ class Sorter {
 
 }  // namespace
 
-SortedPositions sortRowPositions(const RowList& rows) {
+SortedRowIndexes sortRowIndexes(const RowList& rows) {
   auto entries = makeUninitialized<SortEntry>(rows.size());
   for (std::size_t index = 0; index < rows.size(); ++index) entries[index] = index;
   Sorter(rows, entries.get(), rows.size()).sort();
-  return SortedPositions(std::move(entries), rows.size());
+  return SortedRowIndexes(std::move(entries), rows.size());
 }

@@ -12,10 +12,10 @@
 // Indexes of rows in sorted order, as the sort leaves them: each entry keeps
 // the row's index in its low half and, in its top bit, whether the row
 // equals the one before it, so neither needs a second array.
-class SortedPositions {
+class SortedRowIndexes {
  public:
-  SortedPositions() = default;
-  SortedPositions(std::unique_ptr<std::uint64_t[]> entries, std::size_t size)
+  SortedRowIndexes() = default;
+  SortedRowIndexes(std::unique_ptr<std::uint64_t[]> entries, std::size_t size)
       : _entries(std::move(entries)), _size(size) {}
 
   std::size_t size() const { return _size; }
@@ -33,4 +33,4 @@ class SortedPositions {
 // position, a number before a text, then the values), equal rows by index,
 // so the first of equal rows comes first. Where no column mixes kinds this
 // is the row order. At most 2^32 - 1 rows.
-SortedPositions sortRowPositions(const RowList& rows);
+SortedRowIndexes sortRowIndexes(const RowList& rows);

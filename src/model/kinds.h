@@ -32,13 +32,13 @@ constexpr int compare(BasicType::Kind left, BasicType::Kind right) { return rank
 bool mayMeetNumberAndText(const RowList& first, const RowList& second);
 bool mayMeetNumberAndText(const RowList& rows);
 
-// The first place of `order`, positions of `rows` sorted in the order of
+// The first place of `order`, indexes of `rows` sorted in the order of
 // Row::firstDifference, whose row agrees with the row before it up to a
 // column and holds the other kind there; 0 when there is none. Sorted that
 // way, two rows that agree up to a column and differ in kind there always
 // leave such a pair of neighbours (the numbers of the column come first),
 // so this one pass tells whether any rows meet a number beside a text.
-// `Rows` indexes like RowList and `Order` like SortedPositions.
+// `Rows` indexes like RowList and `Order` like SortedRowIndexes.
 template <typename Rows, typename Order>
 std::size_t firstClash(const Rows& rows, const Order& order) {
   for (std::size_t place = 1; place < order.size(); ++place) {

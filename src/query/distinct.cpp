@@ -36,7 +36,7 @@ std::vector<std::uint32_t> distinctIndexes(const RowList& rows, const Schema& co
   // A number beside a text after equal cells must fail whatever the row
   // order, so the rows are sorted kinds apart, where every such pair meets
   // as neighbours; equal rows then stand together, the first of them first.
-  const SortedPositions order = sortRowPositions(rows);
+  const SortedRowIndexes order = sortRowIndexes(rows);
   if (const std::size_t place = kinds::firstClash(rows, order); place != 0) {
     reportClash(columns, rows, order[place - 1], rows, order[place]);
     throw BasicType::INVALID_TYPES;

@@ -46,7 +46,7 @@ class RangeMinimum {
 // fails on are reported as rows of `columns`.
 std::vector<std::uint32_t> subtractMixed(const RowList& left, const std::vector<std::uint32_t>& candidates,
                                          const RowList& right, const Schema& columns) {
-  const SortedPositions rightOrder = sortRowPositions(right);
+  const SortedRowIndexes rightOrder = sortRowIndexes(right);
   std::vector<std::uint32_t> sorted(rightOrder.size());
   for (std::size_t place = 0; place < rightOrder.size(); ++place) sorted[place] = rightOrder[place];
   const RangeMinimum firstIndex(sorted);

@@ -6,17 +6,17 @@
 
 #include "model/kinds.h"
 
-OutputOrder::OutputOrder(const Table& table) : _positions(sortRowPositions(table.rows())) {
+OutputOrder::OutputOrder(const Table& table) : _indexes(sortRowIndexes(table.rows())) {
   const RowList& rows = table.rows();
-  if (kinds::mayMeetNumberAndText(rows) && kinds::firstClash(rows, _positions) != 0) throw Schema::SCHEMA_ERROR;
+  if (kinds::mayMeetNumberAndText(rows) && kinds::firstClash(rows, _indexes) != 0) throw Schema::SCHEMA_ERROR;
 }
 
 OutputOrder::OutputOrder(const Table& table, std::optional<RowClash>& clash)
-    : _positions(sortRowPositions(table.rows())) {
+    : _indexes(sortRowIndexes(table.rows())) {
   const RowList& rows = table.rows();
   if (!kinds::mayMeetNumberAndText(rows)) return;
-  if (const std::size_t place = kinds::firstClash(rows, _positions); place != 0) {
-    clash = clashOf(table.getSchema(), rows, _positions[place - 1], rows, _positions[place]);
+  if (const std::size_t place = kinds::firstClash(rows, _indexes); place != 0) {
+    clash = clashOf(table.getSchema(), rows, _indexes[place - 1], rows, _indexes[place]);
   }
 }
 

@@ -29,11 +29,11 @@ class OutputOrder {
   // order stands, the kinds apart (model/kinds.h).
   OutputOrder(const Table& table, std::optional<RowClash>& clash);
 
-  std::size_t size() const { return _positions.size(); }
+  std::size_t size() const { return _indexes.size(); }
   // The row index at a place of the order.
-  std::uint32_t operator[](std::size_t place) const { return _positions[place]; }
+  std::uint32_t operator[](std::size_t place) const { return _indexes[place]; }
   // Whether the row at a place holds the same values as the one before it.
-  bool repeatsPrevious(std::size_t place) const { return _positions.repeatsPrevious(place); }
+  bool repeatsPrevious(std::size_t place) const { return _indexes.repeatsPrevious(place); }
 
   // Whether an order made for a table with `rows` serves one with `others`:
   // the very same rows (the same cells, not merely equal ones) in the same
@@ -46,7 +46,7 @@ class OutputOrder {
   void forEachDistinctRow(const RowList& rows, Visit&& visit) const;
 
  private:
-  SortedPositions _positions;
+  SortedRowIndexes _indexes;
 };
 
 // The indexes of the first `count` distinct rows of `rows` in output order,

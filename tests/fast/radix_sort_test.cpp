@@ -168,7 +168,7 @@ TEST(RadixSort, AgreesWithStableSortOverKeyLayouts) {
       std::stable_sort(expected.begin(), expected.end(),
                        [&](std::uint32_t left, std::uint32_t right) { return plainLess(plainRows[left], plainRows[right]); });
 
-      const SortedPositions sorted = sortRowPositions(table.rows());
+      const SortedRowIndexes sorted = sortRowIndexes(table.rows());
       std::vector<std::uint32_t> actual;
       std::vector<std::uint32_t> repeatsFound;
       std::vector<std::uint32_t> repeatsExpected;

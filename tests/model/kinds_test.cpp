@@ -50,7 +50,7 @@ TEST(Kinds, RowsMayMeetANumberBesideATextWhereAColumnMayHoldBoth) {
 TEST(Kinds, SortedRowsShowEveryClashAsNeighbours) {
   for (const MixedKindsCase& test : mixedKindsCases()) {
     forEveryRowOrder(test, [&](const Table& table, const std::string& label) {
-      const SortedPositions order = sortRowPositions(table.rows());
+      const SortedRowIndexes order = sortRowIndexes(table.rows());
       const std::size_t place = kinds::firstClash(table.rows(), order);
       EXPECT_EQ(place != 0, test.clash) << label;
       if (place != 0) {
