@@ -10,6 +10,8 @@
 #            of the above
 #   explain  relquery-explain, a second program on the same core; may use
 #            everything
+#   web      the engine of the browser page (relquery and relquery-explain
+#            answering an input together); may use everything
 # Run as: cmake -DSOURCE_DIR=<src> -P layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -21,7 +23,8 @@ set(allowed_sql model fast query sql)
 set(allowed_program model fast query files sql program)
 set(allowed_compare model fast query files sql program compare)
 set(allowed_explain model fast query files sql program compare explain)
-set(layers model fast query files sql program compare explain)
+set(allowed_web model fast query files sql program compare explain web)
+set(layers model fast query files sql program compare explain web)
 
 set(violations "")
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")

@@ -53,16 +53,27 @@ class Page {
     _out += "</style>\n</head>\n<body>\n<header>\n<h1>relquery-explain</h1>\n";
     writeVerdict();
     _out += "</header>\n";
-    if (_explanation.failure) writeFailure(*_explanation.failure);
-    HtmlTreeOptions tree;
-    tree.rows = _rows;
-    appendHtmlTree(_out, _explanation, tree);
+    writeDrawing();
     _out += "<footer>Each box is one step of the query, innermost steps at the bottom. Rows are shown distinct "
             "and in output order.</footer>\n</body>\n</html>\n";
     return std::move(_out);
   }
 
+  std::string buildFragment() {
+    writeVerdict();
+    writeDrawing();
+    return std::move(_out);
+  }
+
  private:
+  // The failure, when there is one, then the tree.
+  void writeDrawing() {
+    if (_explanation.failure) writeFailure(*_explanation.failure);
+    HtmlTreeOptions tree;
+    tree.rows = _rows;
+    appendHtmlTree(_out, _explanation, tree);
+  }
+
   void writeVerdict() {
     if (_explanation.queryRead) {
       _out += "<div class=\"query\">Query: <code>";
@@ -131,6 +142,10 @@ std::string_view htmlPageStyle() { return kPageStyle; }
 
 void writeHtml(const Explanation& explanation, std::size_t rows, std::ostream& os) {
   os << Page(explanation, rows).build();
+}
+
+std::string htmlFragment(const Explanation& explanation, std::size_t rows) {
+  return Page(explanation, rows).buildFragment();
 }
 
 }  // namespace explain

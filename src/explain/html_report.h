@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 #include "explain/explanation.h"
@@ -17,6 +18,13 @@ namespace explain {
 // Writes the page for `explanation`, with at most `rows` rows per node (never
 // more than kHtmlRows), to `os`.
 void writeHtml(const Explanation& explanation, std::size_t rows, std::ostream& os);
+
+// The drawing alone, for a page of another's making: the query and its
+// verdict, the failure with its reason and marks, and the tree
+// (appendHtmlTree), as writeHtml draws them, in elements styled by
+// htmlPageStyle() and htmlTreeStyle(). Every text of the input in it is
+// escaped.
+std::string htmlFragment(const Explanation& explanation, std::size_t rows);
 
 // The page's own style (the tree's is htmlTreeStyle), for other pages of
 // relquery-explain that should look the same.

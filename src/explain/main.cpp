@@ -10,19 +10,15 @@
 #include <iostream>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "explain/compare_command.h"
 #include "explain/explainer.h"
 #include "explain/html_report.h"
-#include "explain/layout.h"
+#include "explain/sql_report.h"
 #include "explain/text_report.h"
-#include "files/iohandler.h"
 #include "program/failure.h"
 #include "program/platform.h"
-#include "query/query_tree.h"
-#include "sql/sql_translation.h"
 
 namespace {
 
@@ -86,46 +82,6 @@ bool parseArguments(const std::vector<std::filesystem::path>& words, Arguments& 
   return haveInput;
 }
 
-// Explains the run on standard error, for an input whose SQL cannot be
-// given because relquery itself fails on it.
-int explainInstead(const Arguments& arguments) {
-  std::cerr << "No SQL: relquery fails on this input.\n\n";
-  explain::writeText(explain::explainInputFile(arguments.input, arguments.rows), std::cerr);
-  return 1;
-}
-
-// Prints the SQL of the input's query on standard output and returns 0, or
-// says on standard error why there is none and returns 1.
-int writeSql(const Arguments& arguments) {
-  std::string query;
-  std::vector<Table> tables;
-  try {
-    tables = IOHandler::readInputFile(arguments.input, query);
-  } catch (...) {
-    return explainInstead(arguments);
-  }
-  const QueryTree tree(query);
-  SqlTranslation translation;
-  try {
-    translation = translateToSql(tree, tables, SqlOptions{arguments.sqlQueryOnly});
-  } catch (...) {
-    // relquery itself fails on this input: the explainer says where and why.
-    return explainInstead(arguments);
-  }
-  if (translation.translated()) {
-    std::cout << translation.script;
-    std::cout.flush();
-    return std::cout ? 0 : 1;
-  }
-  const Span span = tree.node(translation.node).text;
-  const explain::Window window = explain::windowAround(query, span);
-  std::cerr << "No SQL: SQL cannot say what this query does.\n"
-            << "The step `" << explain::shortenText(tree.textOf(span)) << "`: " << translation.reason << ".\n"
-            << explain::windowText(query, window) << "\n"
-            << explain::markLine(query, window, span) << "\n";
-  return 1;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -144,7 +100,10 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   try {
-    if (arguments.sql) return writeSql(arguments);
+    if (arguments.sql) {
+      return explain::writeSqlReport(arguments.input, SqlOptions{arguments.sqlQueryOnly}, arguments.rows, std::cout,
+                                     std::cerr);
+    }
     const explain::Explanation explanation = explain::explainInputFile(arguments.input, arguments.rows);
     explain::writeText(explanation, std::cout);
     std::cout.flush();

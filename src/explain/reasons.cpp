@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <unordered_set>
 
 #include "explain/column_names.h"
 #include "explain/layout.h"
@@ -498,18 +499,18 @@ void explainHeader(std::string_view header, FailureReport& report) {
     }
     return;
   }
-  for (std::size_t later = 1; later < fields.size(); ++later) {
-    const std::string_view name = header.substr(fields[later].begin, fields[later].end - fields[later].begin);
-    const std::string_view laterName = name.substr(0, name.find(' '));
-    for (std::size_t earlier = 0; earlier < later; ++earlier) {
-      const std::string_view other = header.substr(fields[earlier].begin, fields[earlier].end - fields[earlier].begin);
-      if (other.substr(0, other.find(' ')) == laterName) {
-        report.reason.push_back("Two columns are named " + std::string(laterName) + ".");
-        report.part = Span{fields[later].begin, fields[later].end};
-        report.partLabel = "the second column of that name";
-        return;
-      }
-    }
+  // The first column whose name an earlier column has, found in one pass so
+  // that a header of many columns costs no more than reading it.
+  std::unordered_set<std::string_view> names;
+  names.reserve(fields.size());
+  for (const Field& field : fields) {
+    const std::string_view column = header.substr(field.begin, field.end - field.begin);
+    const std::string_view name = column.substr(0, column.find(' '));
+    if (names.insert(name).second) continue;
+    report.reason.push_back("Two columns are named " + std::string(name) + ".");
+    report.part = Span{field.begin, field.end};
+    report.partLabel = "the second column of that name";
+    return;
   }
 }
 

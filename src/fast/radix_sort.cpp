@@ -12,6 +12,7 @@
 
 #include "fast/prefetch.h"
 #include "model/kinds.h"
+#include "model/uninitialized.h"
 
 namespace {
 
@@ -500,7 +501,7 @@ class Sorter {
       if (size < 2) continue;
       if (_scratchSize < size) {
         // Left unfilled: every entry is written before it is read.
-        _scratch = std::make_unique_for_overwrite<SortEntry[]>(size);
+        _scratch = makeUninitialized<SortEntry>(size);
         _scratchSize = size;
       }
       streamSortByKey(parts[part], parts[part + 1], _scratch.get());
@@ -569,7 +570,7 @@ class Sorter {
 }  // namespace
 
 SortedRowIndexes sortRowIndexes(const RowList& rows) {
-  auto entries = std::make_unique_for_overwrite<SortEntry[]>(rows.size());
+  auto entries = makeUninitialized<SortEntry>(rows.size());
   for (std::size_t index = 0; index < rows.size(); ++index) entries[index] = index;
   Sorter(rows, entries.get(), rows.size()).sort();
   return SortedRowIndexes(std::move(entries), rows.size());

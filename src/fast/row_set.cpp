@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <string_view>
 
 #include "fast/prefetch.h"
@@ -85,6 +87,11 @@ RowSet::RowSet(const RowList& rows, std::size_t expectedRows) : RowSet(rows, noR
 
 RowSet::RowSet(const RowList& first, const RowList& second, std::size_t expectedRows)
     : _first(first), _second(second) {
+  // Twice the expected rows, rounded up to a power of two. A count whose
+  // double has no power of two in size_t (past a quarter of its range, on a
+  // 32-bit machine a billion rows) would wrap to a tiny table, or make
+  // bit_ceil undefined; so many slots could never be allocated anyway.
+  if (expectedRows > std::numeric_limits<std::size_t>::max() / 4) throw std::bad_alloc();
   const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, expectedRows * 2));
   _slots.assign(slots, 0);
   _mask = slots - 1;

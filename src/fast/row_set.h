@@ -12,6 +12,7 @@
 // sequence of rows made of one or two lists read one after the other (the
 // rows of the first, then those of the second), which must outlive it.
 // Starts empty and grows as needed; `expectedRows` only sizes it up front.
+// Throws std::bad_alloc when memory, or the room to address it, runs out.
 // Slots are placed by the low half of a row's hash: at most 2^32 of them.
 class RowSet {
  public:

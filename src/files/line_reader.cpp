@@ -5,6 +5,7 @@
 #include <istream>
 
 #include "files/iohandler.h"
+#include "model/uninitialized.h"
 
 namespace {
 constexpr std::size_t kBlockSize = 1 << 20;
@@ -12,7 +13,7 @@ constexpr std::size_t kBlockSize = 1 << 20;
 
 // The blocks are left unfilled: every byte is written before it is read.
 LineReader::LineReader(std::istream& is, std::size_t* lineCount)
-    : _is(is), _lineCount(lineCount), _block(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
+    : _is(is), _lineCount(lineCount), _block(makeUninitialized<char>(kBlockSize)) {}
 
 bool LineReader::fill() {
   _is.read(_block.get(), static_cast<std::streamsize>(kBlockSize));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "files/iohandler.h"
+#include "model/uninitialized.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr std::size_t kBlockSize = 1 << 20;
 class BlockWriter {
  public:
   explicit BlockWriter(std::ostream& os)
-      : _os(os), _block(std::make_unique_for_overwrite<char[]>(kBlockSize)), _size(kBlockSize) {
+      : _os(os), _block(makeUninitialized<char>(kBlockSize)), _size(kBlockSize) {
     _cursor = _block.get();
     _limit = _cursor + _size;
   }
@@ -29,7 +30,7 @@ class BlockWriter {
     if (static_cast<std::size_t>(_limit - _cursor) < bytes) {
       flush();
       if (bytes > _size) {
-        _block = std::make_unique_for_overwrite<char[]>(bytes);
+        _block = makeUninitialized<char>(bytes);
         _size = bytes;
         _cursor = _block.get();
         _limit = _cursor + _size;

@@ -6,6 +6,8 @@
 #include <limits>
 #include <new>
 
+#include "model/uninitialized.h"
+
 namespace {
 
 // A builder gathers a chunk's rows as staged cells before packing them;
@@ -31,10 +33,13 @@ CellBlock::CellBlock(int width, std::shared_ptr<TextArena> texts)
 }
 
 char* CellBlock::allocate(std::size_t bytes) {
+  // A piece past half the address room has no power-of-two slab: rounding
+  // it up would wrap (on a 32-bit machine, past 2 GiB).
+  if (bytes > std::numeric_limits<std::size_t>::max() / 2) throw std::bad_alloc();
   bytes = (bytes + 7) & ~std::size_t(7);
   if (bytes > _slabLeft) {
     const std::size_t size = std::max(_nextSlab, std::bit_ceil(bytes));
-    _slabs.push_back(std::make_unique_for_overwrite<char[]>(size));
+    _slabs.push_back(makeUninitialized<char>(size));
     _slabNext = _slabs.back().get();
     _slabLeft = size;
     _nextSlab = std::min(_nextSlab * 2, kLargestSlab);

@@ -7,6 +7,8 @@
 #include <limits>
 #include <new>
 
+#include "model/uninitialized.h"
+
 namespace {
 constexpr std::size_t kScratchSlab = std::size_t(64) << 10;
 
@@ -30,13 +32,13 @@ std::shared_ptr<TextArena> arenaOf(std::initializer_list<const Table*> sources) 
 
 const char* TableBuilder::Scratch::copy(std::string_view bytes) {
   if (bytes.size() > kScratchSlab / 4) {
-    _large.push_back(std::make_unique_for_overwrite<char[]>(bytes.size()));
+    _large.push_back(makeUninitialized<char>(bytes.size()));
     std::memcpy(_large.back().get(), bytes.data(), bytes.size());
     return _large.back().get();
   }
   if (_slabs.empty() || bytes.size() > kScratchSlab - _used) {
     if (!_slabs.empty()) ++_slab;
-    if (_slab == _slabs.size()) _slabs.push_back(std::make_unique_for_overwrite<char[]>(kScratchSlab));
+    if (_slab == _slabs.size()) _slabs.push_back(makeUninitialized<char>(kScratchSlab));
     _used = 0;
   }
   char* place = _slabs[_slab].get() + _used;
@@ -95,7 +97,7 @@ StagedCell* TableBuilder::stageRow() {
       // The buffer grows to a chunk's rows, so small tables stay small.
       const std::size_t capacity = std::min<std::size_t>(std::max<std::size_t>(16, _stagedCapacity * 2),
                                                          _block->rowsPerChunk());
-      auto grown = std::make_unique_for_overwrite<StagedCell[]>(capacity * _width);
+      auto grown = makeUninitialized<StagedCell>(capacity * _width);
       if (_stagedRows != 0) std::memcpy(grown.get(), _staged.get(), _stagedRows * _width * sizeof(StagedCell));
       _staged = std::move(grown);
       _stagedCapacity = capacity;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "model/uninitialized.h"
+
 namespace {
 // The first chunk is small, so that the tables of small inputs stay cheap;
 // chunks double from there.
@@ -15,8 +17,10 @@ TextArena::Ref TextArena::add(std::string_view bytes) {
   const std::size_t length = bytes.size();
   const std::uint64_t lengthField = std::min<std::uint64_t>(length, kLongLength);
   if (length > kLargeText) {
-    if (_large.size() >= kLargeFlag) throw std::bad_alloc();
-    auto copy = std::make_unique_for_overwrite<char[]>(length);
+    // Compared as 64-bit numbers: a 32-bit size_t never reaches the flag, and
+    // a compiler warns of a test that is always false.
+    if (std::uint64_t{_large.size()} >= kLargeFlag) throw std::bad_alloc();
+    auto copy = makeUninitialized<char>(length);
     std::memcpy(copy.get(), bytes.data(), length);
     _large.push_back({std::move(copy), length});
     return (lengthField << kLocationBits) | kLargeFlag | (_large.size() - 1);
@@ -27,7 +31,7 @@ TextArena::Ref TextArena::add(std::string_view bytes) {
     // A text never spans chunks, and one of up to kLargeText bytes fits the largest chunk.
     while (size < length) size *= 2;
     if (_chunks.size() >= (kLargeFlag >> kOffsetBits)) throw std::bad_alloc();
-    _chunks.push_back(std::make_unique_for_overwrite<char[]>(size));
+    _chunks.push_back(makeUninitialized<char>(size));
     _capacity = size;
     _used = 0;
   }

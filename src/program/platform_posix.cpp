@@ -7,6 +7,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -24,7 +28,32 @@ void useBinaryConsoleOutput() {
   // POSIX streams never change line ends.
 }
 
+#if defined(__EMSCRIPTEN__)
+// The WebAssembly program run by Node: the runtime's own file system calls
+// every standard stream a terminal, so Node is asked, and waits for the key.
+EM_JS(void, pauseUnderNode, (), {
+  if (typeof process === 'undefined' || !require('tty').isatty(0)) return;
+  process.stdout.write('Press any key to continue . . . ');
+  process.stdin.setRawMode(true);
+  const key = Buffer.alloc(1);
+  for (;;) {
+    try {
+      require('fs').readSync(0, key, 0, 1, null);
+      break;
+    } catch (error) {
+      if (error.code !== 'EAGAIN') break;
+    }
+  }
+  process.stdin.setRawMode(false);
+  process.stdout.write('\n');
+});
+#endif
+
 void pauseConsole() {
+#if defined(__EMSCRIPTEN__)
+  std::fflush(stdout);
+  pauseUnderNode();
+#else
   if (isatty(STDIN_FILENO) == 0) return;
   std::fputs("Press any key to continue . . . ", stdout);
   std::fflush(stdout);
@@ -45,6 +74,7 @@ void pauseConsole() {
   if (haveTerminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   std::fputs("\n", stdout);
   std::fflush(stdout);
+#endif
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
+#include <new>
 #include <random>
 #include <set>
 #include <string>
@@ -94,6 +96,17 @@ TEST(RowSet, TwoListsReadAsOneAndProbedThroughOtherColumns) {
   EXPECT_EQ(added, (std::vector<bool>{true, true, false, false, true}));
   const RowList& unmoved = tables.at(1).rows();
   EXPECT_FALSE(set.contains(unmoved, 0, RowSet::hash(unmoved, 0))) << "('y',2) is not (2,'y')";
+}
+
+TEST(RowSet, ExpectedRowsPastAddressableSlotsIsOutOfMemory) {
+  // Doubled, these counts pass size_t's range (so would a billion rows on a
+  // 32-bit machine); the set must not wrap them to a few slots and then fill
+  // and probe them forever.
+  const RowList none;
+  const std::size_t largest = std::numeric_limits<std::size_t>::max();
+  for (const std::size_t expected : {largest, largest / 2 + 1, largest / 4 + 1}) {
+    EXPECT_THROW(RowSet(none, expected), std::bad_alloc) << expected << " rows expected";
+  }
 }
 
 }  // namespace
