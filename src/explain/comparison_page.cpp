@@ -37,7 +37,7 @@ class ComparisonPage {
     _out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
     _out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n";
     _out += "<title>relquery-explain --against: ";
-    appendEscaped(_out, shortenText(_report.query));
+    appendEscapedPlain(_out, shortenText(_report.query));
     _out += "</title>\n<style>";
     _out += htmlPageStyle();
     _out += htmlTreeStyle();
@@ -132,7 +132,12 @@ class ComparisonPage {
       HtmlTreeOptions options;
       options.rows = _rows;
       options.idPrefix = std::string(ids);
-      options.markRow = [&](std::size_t node, std::string_view row) { return node == 0 && marked.count(row) != 0; };
+      // The tree shows rows with long texts shortened.
+      std::unordered_set<std::string> markedAsShown;
+      for (std::string_view row : marked) markedAsShown.insert(shownRowLine(row));
+      options.markRow = [&](std::size_t node, std::string_view row) {
+        return node == 0 && markedAsShown.count(std::string(row)) != 0;
+      };
       appendHtmlTree(_out, *tree, options);
     }
     _out += "</section>\n";

@@ -33,9 +33,7 @@ std::size_t utf8Length(std::string_view text) {
   return 0;
 }
 
-}  // namespace
-
-void appendEscaped(std::string& out, std::string_view bytes) {
+void escape(std::string& out, std::string_view bytes, bool markBytes) {
   constexpr std::array<char, 16> kHex = {'0', '1', '2', '3', '4', '5', '6', '7',
                                          '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
   std::size_t position = 0;
@@ -52,10 +50,11 @@ void appendEscaped(std::string& out, std::string_view bytes) {
     const auto byte = static_cast<unsigned char>(current);
     const std::size_t length = utf8Length(bytes.substr(position));
     if (length == 0 || (byte < 0x20 && byte != '\t') || byte == 0x7F) {
-      out += "<span class=\"byte\">\\x";
+      if (markBytes) out += "<span class=\"byte\">";
+      out += "\\x";
       out += kHex[byte >> 4];
       out += kHex[byte & 0xF];
-      out += "</span>";
+      if (markBytes) out += "</span>";
       ++position;
       continue;
     }
@@ -63,5 +62,11 @@ void appendEscaped(std::string& out, std::string_view bytes) {
     position += length;
   }
 }
+
+}  // namespace
+
+void appendEscaped(std::string& out, std::string_view bytes) { escape(out, bytes, true); }
+
+void appendEscapedPlain(std::string& out, std::string_view bytes) { escape(out, bytes, false); }
 
 }  // namespace explain

@@ -12,4 +12,8 @@ namespace explain {
 // well-formed XML text as well.
 void appendEscaped(std::string& out, std::string_view bytes);
 
+// The same for places that hold text and no markup, such as <title>: a
+// byte that is not text stands there as plain \xNN.
+void appendEscapedPlain(std::string& out, std::string_view bytes);
+
 }  // namespace explain

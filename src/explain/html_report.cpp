@@ -46,7 +46,7 @@ class Page {
   std::string build() {
     _out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
     _out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n<title>relquery-explain: ";
-    appendEscaped(_out, shortenText(_explanation.query));
+    appendEscapedPlain(_out, shortenText(_explanation.query));
     _out += "</title>\n<style>";
     _out += kPageStyle;
     _out += htmlTreeStyle();
@@ -77,7 +77,7 @@ class Page {
   void writeVerdict() {
     if (_explanation.queryRead) {
       _out += "<div class=\"query\">Query: <code>";
-      appendEscaped(_out, _explanation.query);
+      appendEscaped(_out, shortenLongText(_explanation.query, kPageQueryWidth));
       _out += "</code></div>\n";
     }
     if (_explanation.failure) {

@@ -31,7 +31,8 @@ struct HtmlTreeOptions {
   // that share a page need prefixes of their own.
   std::string idPrefix = "node-";
   // When set, the rows it picks are drawn in <mark>: it is given the node's
-  // index in Explanation::nodes and the row as the output file writes it.
+  // index in Explanation::nodes and the row as the box shows it (the output
+  // file's row line, a long text shortened: shownRowLine in layout.h).
   std::function<bool(std::size_t node, std::string_view row)> markRow;
 };
 

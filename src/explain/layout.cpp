@@ -24,14 +24,59 @@ std::size_t characterStartAfter(std::string_view text, std::size_t position) {
 
 constexpr std::string_view kEllipsis = "...";
 
-}  // namespace
-
-ShortenedEnds shortenedEnds(std::string_view text) {
-  const std::size_t headBytes = (kTextWidth - kEllipsis.size()) / 2;
-  const std::size_t tailBytes = kTextWidth - kEllipsis.size() - headBytes;
+// The two ends of `text` to join with "..." in `width` bytes; `text` is
+// longer than that.
+ShortenedEnds endsWithin(std::string_view text, std::size_t width) {
+  const std::size_t headBytes = (width - kEllipsis.size()) / 2;
+  const std::size_t tailBytes = width - kEllipsis.size() - headBytes;
   const std::size_t headEnd = characterStartBefore(text, headBytes);
   const std::size_t tailBegin = characterStartAfter(text, text.size() - tailBytes);
   return {text.substr(0, headEnd), text.substr(tailBegin)};
+}
+
+// `text` cut down to `width` bytes with "..." between its ends, followed by
+// its length.
+std::string withLength(std::string_view text, std::size_t width, std::string_view before, std::string_view after) {
+  const ShortenedEnds ends = endsWithin(text, width);
+  std::string shown(before);
+  shown += ends.head;
+  shown += kEllipsis;
+  shown += ends.tail;
+  shown += after;
+  shown += " (" + std::to_string(text.size()) + " bytes)";
+  return shown;
+}
+
+}  // namespace
+
+ShortenedEnds shortenedEnds(std::string_view text) { return endsWithin(text, kTextWidth); }
+
+std::string shownText(std::string_view text) {
+  if (text.size() > kValueWidth) return withLength(text, kTextWidth, "'", "'");
+  std::string shown(1, '\'');
+  shown += text;
+  shown += '\'';
+  return shown;
+}
+
+std::string shownRowLine(std::string_view line) {
+  // Only a text can be long: a number has at most 20 characters.
+  if (line.size() <= kValueWidth + 2) return std::string(line);
+  std::string shown;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = std::min(line.find(',', start), line.size());
+    const std::string_view field = line.substr(start, comma - start);
+    const bool longText = field.size() > kValueWidth + 2 && field.front() == '\'' && field.back() == '\'';
+    shown += longText ? shownText(field.substr(1, field.size() - 2)) : std::string(field);
+    if (comma == line.size()) return shown;
+    shown += ',';
+    start = comma + 1;
+  }
+}
+
+std::string shortenLongText(std::string_view text, std::size_t width) {
+  if (text.size() <= width) return std::string(text);
+  return withLength(text, width, "", "");
 }
 
 std::string shortenText(std::string_view text) {

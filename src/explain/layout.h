@@ -28,6 +28,29 @@ struct ShortenedEnds {
 };
 ShortenedEnds shortenedEnds(std::string_view text);
 
+// A text value longer than this many bytes is longer than a line: the
+// reports shorten it (the output file and the SQL keep every byte).
+constexpr std::size_t kValueWidth = kWindowWidth;
+// A query longer than this many bytes is shortened where a page shows it
+// whole.
+constexpr std::size_t kPageQueryWidth = 10000;
+
+// A text value as the reports show it: between single quotes, as the output
+// file writes it, when it has at most kValueWidth bytes; otherwise its start,
+// "..." and its end, kTextWidth bytes at most (never cutting a UTF-8
+// character), between the quotes, then its length: 'ab...yz' (5000 bytes).
+std::string shownText(std::string_view text);
+
+// A row line as the output file writes it, shown with each text as
+// shownText shows it. Fields are cut at every comma, as the reader cuts
+// them, so no value holds one.
+std::string shownRowLine(std::string_view line);
+
+// `text` itself when it has at most `width` bytes; otherwise its start,
+// "..." and its end in `width` bytes (never cutting a UTF-8 character), then
+// its length: "start...end (12345 bytes)".
+std::string shortenLongText(std::string_view text, std::size_t width);
+
 // "1 row", "0 rows", "12 rows".
 std::string rowCountText(std::size_t count);
 

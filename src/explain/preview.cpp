@@ -2,6 +2,7 @@
 // where the count of distinct rows is already known.
 #include "explain/preview.h"
 
+#include "explain/layout.h"
 #include "files/iohandler.h"
 #include "model/kinds.h"
 #include "query/output_order.h"
@@ -10,10 +11,23 @@ namespace explain {
 
 std::string writtenValue(const BasicType& value) {
   if (value.isNumber()) return std::to_string(value.getNumber());
-  std::string text(1, '\'');
-  text += value.getText();
-  text += '\'';
-  return text;
+  return shownText(value.getText());
+}
+
+std::string shownRow(const Row& row) {
+  bool holdsLongText = false;
+  for (int colIndex = 0; colIndex < row.getColCount() && !holdsLongText; ++colIndex) {
+    holdsLongText = row.getValue(colIndex).getText().size() > kValueWidth;
+  }
+  // Most rows are shown as they are written, and the writer's own line is
+  // the fastest way to make them.
+  if (!holdsLongText) return IOHandler::rowLine(row);
+  std::string line;
+  for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
+    if (colIndex > 0) line += ',';
+    line += writtenValue(row.getValue(colIndex));
+  }
+  return line;
 }
 
 Clash describeClash(const RowClash& clash) {
@@ -21,8 +35,8 @@ Clash describeClash(const RowClash& clash) {
   const Row second = clash.second.getRow(0);
   Clash described;
   described.column = clash.first.getSchema().getColName(clash.position);
-  described.firstRow = IOHandler::rowLine(first);
-  described.secondRow = IOHandler::rowLine(second);
+  described.firstRow = shownRow(first);
+  described.secondRow = shownRow(second);
   described.firstValue = writtenValue(first.getValue(clash.position));
   described.secondValue = writtenValue(second.getValue(clash.position));
   return described;
@@ -45,7 +59,7 @@ TableView sortedView(const Table& table, std::size_t rows) {
   preview->header = IOHandler::headerLine(table);
   for (std::size_t place = 0; place < order.size(); ++place) {
     if (order.repeatsPrevious(place)) continue;
-    if (preview->rowCount++ < rows) preview->rows.push_back(IOHandler::rowLine(tableRows[order[place]]));
+    if (preview->rowCount++ < rows) preview->rows.push_back(shownRow(tableRows[order[place]]));
   }
   TableView view;
   view.everyRowDistinct = preview->rowCount == tableRows.size();
@@ -79,7 +93,7 @@ TableView viewTable(const Table& table, std::size_t rows, std::optional<std::siz
   preview->header = IOHandler::headerLine(table);
   preview->rowCount = *distinctRows;
   for (const std::uint32_t index : firstRowsInOutputOrder(tableRows, rows)) {
-    preview->rows.push_back(IOHandler::rowLine(tableRows[index]));
+    preview->rows.push_back(shownRow(tableRows[index]));
   }
   TableView view;
   view.everyRowDistinct = preview->rowCount == tableRows.size();

@@ -1,6 +1,7 @@
 // A table as relquery-explain shows it, taken the way relquery's writer
 // would write it: the header, the number of distinct rows and the first rows
-// in output order, and, when the writer would fail on it, the two rows where.
+// in output order (each text longer than a line shortened), and, when the
+// writer would fail on it, the two rows where.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,7 @@ namespace explain {
 // column and hold a number and a text there.
 struct Clash {
   std::string column;     // the name of that column
-  std::string firstRow;   // the two rows as the output file writes rows
+  std::string firstRow;   // the two rows as the reports show rows (shownRow)
   std::string secondRow;
   std::string firstValue; // their values in that column, as written
   std::string secondValue;
@@ -52,7 +53,13 @@ TableView productView(const TableView& left, const TableView& right, const Table
 // A clash that an operation or the output order met, in the words above.
 Clash describeClash(const RowClash& clash);
 
-// One value as the output file writes it: 7 or 'x'.
+// One value as the output file writes it, 7 or 'x', a text longer than a
+// line shortened as shownText shortens it (layout.h).
 std::string writtenValue(const BasicType& value);
+
+// A row as the output file writes it, each value as writtenValue gives it:
+// the same as shownRowLine(IOHandler::rowLine(row)), without ever holding
+// the long line.
+std::string shownRow(const Row& row);
 
 }  // namespace explain

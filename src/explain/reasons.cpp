@@ -413,7 +413,7 @@ void explainSelect(const QueryTree& tree, const QueryNode& node, const FailedOpe
   const Table& table = operation.left;
   const std::optional<std::size_t>& failedRow = operation.report.row;
   if (failedRow) {
-    report.reason.push_back("It fails on the row " + IOHandler::rowLine(table.rows()[*failedRow]) + " of " +
+    report.reason.push_back("It fails on the row " + shownRow(table.rows()[*failedRow]) + " of " +
                             operandText(tree, node, 0) + ", the first in table order to reach it.");
   } else {
     report.reason.push_back("select reads its condition at the first row of " + operandText(tree, node, 0) +

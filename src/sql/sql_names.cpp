@@ -2,8 +2,9 @@
 // elsewhere, so that one script runs unchanged on every engine.
 #include "sql/sql_names.h"
 
-#include <algorithm>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "sql/sql_text.h"
 
@@ -15,8 +16,32 @@ bool startsIgnoringCase(std::string_view name, std::string_view prefix) {
   return name.size() >= prefix.size() && sameIgnoringCase(name.substr(0, prefix.size()), prefix);
 }
 
+// The names kept so far in one namespace, found by their ASCII letters made
+// small, as the engines find them: a table may have hundreds of thousands of
+// columns, so no name is compared with every other.
+class KeptNames {
+ public:
+  // The first kept name that an engine takes for `name`, or nullptr.
+  const std::string* clashWith(std::string_view name) const {
+    const auto found = _byFolded.find(folded(name));
+    return found == _byFolded.end() ? nullptr : &found->second;
+  }
+  void keep(const std::string& name) { _byFolded.emplace(folded(name), name); }
+
+ private:
+  static std::string folded(std::string_view name) {
+    std::string result(name);
+    for (char& character : result) {
+      if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
+    }
+    return result;
+  }
+
+  std::unordered_map<std::string, std::string> _byFolded;
+};
+
 // Why `name` cannot stay as it is among `kept`, or empty when it can.
-std::string whyRenamed(const std::string& name, bool isTable, const std::vector<std::string>& kept) {
+std::string whyRenamed(const std::string& name, bool isTable, const KeptNames& kept) {
   if (std::string why = whyUnquotable(name, true); !why.empty()) return "its name cannot be quoted in SQL: " + why;
   if (name.size() > kLongestName) return "PostgreSQL keeps only the first 63 bytes of a name";
   if (isTable && startsIgnoringCase(name, "sqlite_")) return "SQLite reserves names that begin with sqlite_";
@@ -25,17 +50,13 @@ std::string whyRenamed(const std::string& name, bool isTable, const std::vector<
   for (const char* system : kSystemColumns) {
     if (!isTable && sameIgnoringCase(name, system)) return "PostgreSQL gives every table a system column of that name";
   }
-  for (const std::string& other : kept) {
-    if (sameIgnoringCase(other, name)) return "SQLite and DuckDB do not tell it from `" + other + "`";
-  }
+  if (const std::string* other = kept.clashWith(name)) return "SQLite and DuckDB do not tell it from `" + *other + "`";
   return {};
 }
 
 // `base`, with underscores added until no kept name equals it in any case.
-std::string freshName(std::string base, const std::vector<std::string>& kept) {
-  while (std::any_of(kept.begin(), kept.end(), [&](const std::string& name) { return sameIgnoringCase(name, base); })) {
-    base += '_';
-  }
+std::string freshName(std::string base, const KeptNames& kept) {
+  while (kept.clashWith(base) != nullptr) base += '_';
   return base;
 }
 
@@ -44,19 +65,19 @@ std::string freshName(std::string base, const std::vector<std::string>& kept) {
 std::vector<std::string> namesFor(const std::vector<std::string>& names, bool isTable, const std::string& owner,
                                   std::vector<std::string>& notes) {
   std::vector<std::string> result(names.size());
-  std::vector<std::string> kept;
+  KeptNames kept;
   std::vector<std::string> reasons(names.size());
   for (std::size_t index = 0; index < names.size(); ++index) {
     reasons[index] = whyRenamed(names[index], isTable, kept);
     if (reasons[index].empty()) {
       result[index] = names[index];
-      kept.push_back(names[index]);
+      kept.keep(names[index]);
     }
   }
   for (std::size_t index = 0; index < names.size(); ++index) {
     if (reasons[index].empty()) continue;
     result[index] = freshName((isTable ? "table_" : "column_") + std::to_string(index + 1), kept);
-    kept.push_back(result[index]);
+    kept.keep(result[index]);
     notes.push_back((isTable ? "Table `" : "Column `") + printable(names[index]) + "`" + owner + " is called " +
                     result[index] + " here: " + printable(reasons[index]) + ".");
   }
@@ -69,11 +90,11 @@ SqlNames sqlNamesOf(const std::vector<Table>& tables) {
   SqlNames names;
   std::vector<std::string> tableNames;
   std::vector<std::size_t> created;
+  std::unordered_set<std::string_view> seen;
   for (std::size_t index = 0; index < tables.size(); ++index) {
+    // A table whose name an earlier one has is shadowed.
+    if (!seen.insert(tables[index].getTableName()).second) continue;
     const std::string& name = tables[index].getTableName();
-    const bool shadowed = std::any_of(tables.begin(), tables.begin() + static_cast<long>(index),
-                                      [&](const Table& earlier) { return earlier.getTableName() == name; });
-    if (shadowed) continue;
     tableNames.push_back(name);
     created.push_back(index);
   }

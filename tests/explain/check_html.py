@@ -4,9 +4,10 @@
   check_html.py PAGE EXPECTED
 
 The page must parse as strict XML (every element closed, every character
-reference known), hold no script and fetch nothing, carry a print style, and
-draw exactly the nodes EXPECTED lists, in pre-order, each at its depth in the
-tree of nested lists and in its state. Lines of EXPECTED:
+reference known), hold only text in its title, hold no script and fetch
+nothing, carry a print style, and draw exactly the nodes EXPECTED lists, in
+pre-order, each at its depth in the tree of nested lists and in its state.
+Lines of EXPECTED:
 
   node DEPTH STATE TEXT   a node box: DEPTH 0 for the root, STATE one of
                           evaluated, failed, stopped, unevaluated; TEXT the node's
@@ -92,6 +93,10 @@ def main():
         for name, value in element.attrib.items():
             if name in ("src", "href") or name.startswith("on"):
                 fail(f"<{element.tag}> has the attribute {name}={value!r}")
+    # A browser shows the title's content as it stands, tags and all.
+    for title in root.iter("title"):
+        if len(title):
+            fail(f"the title holds the element <{title[0].tag}>, which would show as text")
     styles = [text_of(style) for style in root.iter("style")]
     if len(styles) != 1:
         fail(f"{len(styles)} style elements, expected one inline style")

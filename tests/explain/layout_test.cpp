@@ -26,6 +26,22 @@ TEST(ExplainLayout, ShortensLongTextsInTheMiddle) {
   EXPECT_EQ(cut, std::string(27, 'a') + "..." + std::string(25, 'b') + "\xC3\xA9" + "zz");
 }
 
+TEST(ExplainLayout, ValuesLongerThanALineAreShortenedWithTheirLength) {
+  // Up to a line's width a text is written as the output file writes it.
+  const std::string line(100, 'x');
+  EXPECT_EQ(explain::shownText(line), "'" + line + "'");
+  const std::string text = std::string(50, 'h') + "m" + std::string(50, 't');
+  EXPECT_EQ(explain::shownText(text), "'" + std::string(28, 'h') + "..." + std::string(29, 't') + "' (101 bytes)");
+  // In a row line only the long text changes; commas never fall inside a value.
+  EXPECT_EQ(explain::shownRowLine("7,'" + text + "','y'"),
+            "7,'" + std::string(28, 'h') + "..." + std::string(29, 't') + "' (101 bytes),'y'");
+  EXPECT_EQ(explain::shownRowLine("7,'" + line + "'," + std::string(20, '9')),
+            "7,'" + line + "'," + std::string(20, '9'));
+  // A query past the page's width keeps its ends and says how long it was.
+  EXPECT_EQ(explain::shortenLongText("abcdefghij", 10), "abcdefghij");
+  EXPECT_EQ(explain::shortenLongText("abcdefghijk", 10), "abc...hijk (11 bytes)");
+}
+
 TEST(ExplainLayout, RowCounts) {
   EXPECT_EQ(explain::rowCountText(0), "0 rows");
   EXPECT_EQ(explain::rowCountText(1), "1 row");
