@@ -4,33 +4,20 @@
 
 #include <array>
 
+#include "model/utf8.h"
+
 namespace explain {
 
 namespace {
 
-// The length of the valid UTF-8 character that starts `text`, or 0. Code
-// points that XML forbids (U+FFFE, U+FFFF) count as invalid.
-std::size_t utf8Length(std::string_view text) {
-  const auto byte = [&](std::size_t index) { return static_cast<unsigned char>(text[index]); };
-  const auto continuation = [&](std::size_t index, unsigned char low = 0x80, unsigned char high = 0xBF) {
-    return index < text.size() && byte(index) >= low && byte(index) <= high;
-  };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return continuation(1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-    const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-    if (!continuation(1, low, high) || !continuation(2)) return 0;
-    if (lead == 0xEF && byte(1) == 0xBF && byte(2) >= 0xBE) return 0;
-    return 3;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-    return continuation(1, low, high) && continuation(2) && continuation(3) ? 4 : 0;
-  }
-  return 0;
+// The length of the UTF-8 character that starts `text`, or 0 where a page
+// cannot hold it as text: besides bytes that are no UTF-8 character, the
+// code points XML forbids (U+FFFE, U+FFFF).
+std::size_t characterLength(std::string_view text) {
+  const std::size_t length = utf8::characterLength(text);
+  const bool forbidden = length == 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
+                         static_cast<unsigned char>(text[1]) == 0xBF && static_cast<unsigned char>(text[2]) >= 0xBE;
+  return forbidden ? 0 : length;
 }
 
 void escape(std::string& out, std::string_view bytes, bool markBytes) {
@@ -48,7 +35,7 @@ void escape(std::string& out, std::string_view bytes, bool markBytes) {
       default: break;
     }
     const auto byte = static_cast<unsigned char>(current);
-    const std::size_t length = utf8Length(bytes.substr(position));
+    const std::size_t length = characterLength(bytes.substr(position));
     if (length == 0 || (byte < 0x20 && byte != '\t') || byte == 0x7F) {
       if (markBytes) out += "<span class=\"byte\">";
       out += "\\x";

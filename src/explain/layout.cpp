@@ -4,23 +4,11 @@
 
 #include <algorithm>
 
+#include "model/utf8.h"
+
 namespace explain {
 
 namespace {
-
-bool continuesCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-// The nearest position at or before `position` that starts a UTF-8 character.
-std::size_t characterStartBefore(std::string_view text, std::size_t position) {
-  while (position > 0 && position < text.size() && continuesCharacter(text[position])) --position;
-  return position;
-}
-
-// The nearest position at or after `position` that starts a UTF-8 character.
-std::size_t characterStartAfter(std::string_view text, std::size_t position) {
-  while (position < text.size() && continuesCharacter(text[position])) ++position;
-  return position;
-}
 
 constexpr std::string_view kEllipsis = "...";
 
@@ -29,8 +17,8 @@ constexpr std::string_view kEllipsis = "...";
 ShortenedEnds endsWithin(std::string_view text, std::size_t width) {
   const std::size_t headBytes = (width - kEllipsis.size()) / 2;
   const std::size_t tailBytes = width - kEllipsis.size() - headBytes;
-  const std::size_t headEnd = characterStartBefore(text, headBytes);
-  const std::size_t tailBegin = characterStartAfter(text, text.size() - tailBytes);
+  const std::size_t headEnd = utf8::cutAtOrBefore(text, headBytes);
+  const std::size_t tailBegin = utf8::cutAtOrAfter(text, text.size() - tailBytes);
   return {text.substr(0, headEnd), text.substr(tailBegin)};
 }
 
@@ -105,8 +93,8 @@ Window windowAround(std::string_view line, Span span) {
   std::size_t from = spanWidth <= kWindowWidth ? spanBegin - std::min(spanBegin, (kWindowWidth - spanWidth) / 2)
                                                : spanBegin - std::min(spanBegin, kLeadIn);
   from = std::min(from, line.size() - kWindowWidth);
-  window.from = characterStartAfter(line, from);
-  window.to = characterStartBefore(line, std::min(line.size(), from + kWindowWidth));
+  window.from = utf8::cutAtOrAfter(line, from);
+  window.to = utf8::cutAtOrBefore(line, std::min(line.size(), from + kWindowWidth));
   window.cutBefore = window.from > 0;
   window.cutAfter = window.to < line.size();
   return window;
@@ -128,13 +116,13 @@ std::string markLine(std::string_view line, const Window& window, Span span, cha
   for (std::size_t position = window.from; position < begin; ++position) {
     if (line[position] == '\t') {
       marks += '\t';
-    } else if (!continuesCharacter(line[position])) {
+    } else if (!utf8::isContinuationByte(line[position])) {
       marks += ' ';
     }
   }
   std::size_t marked = 0;
   for (std::size_t position = begin; position < end; ++position) {
-    if (!continuesCharacter(line[position])) {
+    if (!utf8::isContinuationByte(line[position])) {
       marks += mark;
       ++marked;
     }

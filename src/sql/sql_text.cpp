@@ -3,46 +3,14 @@
 
 #include <limits>
 
-namespace sql {
+#include "model/utf8.h"
 
-bool validUtf8(std::string_view text) {
-  std::size_t position = 0;
-  while (position < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[position]);
-    std::size_t length = 0;
-    std::uint32_t point = 0;
-    if (lead < 0x80) {
-      ++position;
-      continue;
-    } else if ((lead & 0xe0) == 0xc0) {
-      length = 2;
-      point = lead & 0x1f;
-    } else if ((lead & 0xf0) == 0xe0) {
-      length = 3;
-      point = lead & 0x0f;
-    } else if ((lead & 0xf8) == 0xf0) {
-      length = 4;
-      point = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (position + length > text.size()) return false;
-    for (std::size_t offset = 1; offset < length; ++offset) {
-      const auto next = static_cast<unsigned char>(text[position + offset]);
-      if ((next & 0xc0) != 0x80) return false;
-      point = (point << 6) | (next & 0x3f);
-    }
-    constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < kSmallest[length] || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)) return false;
-    position += length;
-  }
-  return true;
-}
+namespace sql {
 
 std::string whyUnquotable(std::string_view text, bool isName) {
   if (isName && text.empty()) return "it is empty";
   if (text.find('\0') != std::string_view::npos) return "it holds a NUL byte";
-  if (!validUtf8(text)) return "it holds bytes that are not UTF-8 text";
+  if (!utf8::isValid(text)) return "it holds bytes that are not UTF-8 text";
   return {};
 }
 
@@ -92,7 +60,7 @@ bool sameIgnoringCase(std::string_view left, std::string_view right) {
 
 std::string printable(std::string_view text) {
   std::string result(text);
-  const bool utf8 = validUtf8(result);
+  const bool utf8 = utf8::isValid(result);
   for (char& ch : result) {
     const auto byte = static_cast<unsigned char>(ch);
     if (byte < 0x20 || byte == 0x7f || (!utf8 && byte >= 0x80)) ch = '?';
@@ -104,11 +72,8 @@ std::string shown(std::string_view text) {
   constexpr std::size_t kLongest = 60;
   if (text.size() <= kLongest) return printable(text);
   // Cut between characters, so that UTF-8 text stays UTF-8.
-  auto continues = [&](std::size_t position) { return (static_cast<unsigned char>(text[position]) & 0xc0) == 0x80; };
-  std::size_t headEnd = 28;
-  while (headEnd > 0 && continues(headEnd)) --headEnd;
-  std::size_t tailBegin = text.size() - 29;
-  while (tailBegin < text.size() && continues(tailBegin)) ++tailBegin;
+  const std::size_t headEnd = utf8::cutAtOrBefore(text, 28);
+  const std::size_t tailBegin = utf8::cutAtOrAfter(text, text.size() - 29);
   return printable(std::string(text.substr(0, headEnd)) + "..." + std::string(text.substr(tailBegin)));
 }
 

@@ -9,10 +9,6 @@
 
 namespace sql {
 
-// Whether `text` is well-formed UTF-8: no overlong forms, no surrogates,
-// nothing past the last code point.
-bool validUtf8(std::string_view text);
-
 // Why `text` cannot stand between quotes in SQL (a NUL byte, bytes that are
 // not UTF-8; for a name also the empty name), or empty when it can.
 std::string whyUnquotable(std::string_view text, bool isName);
