@@ -12,24 +12,11 @@ namespace {
 
 constexpr std::string_view kEllipsis = "...";
 
-// The two ends of `text` to join with "..." in `width` bytes; `text` is
-// longer than that.
-ShortenedEnds endsWithin(std::string_view text, std::size_t width) {
-  const std::size_t headBytes = (width - kEllipsis.size()) / 2;
-  const std::size_t tailBytes = width - kEllipsis.size() - headBytes;
-  const std::size_t headEnd = utf8::cutAtOrBefore(text, headBytes);
-  const std::size_t tailBegin = utf8::cutAtOrAfter(text, text.size() - tailBytes);
-  return {text.substr(0, headEnd), text.substr(tailBegin)};
-}
-
 // `text` cut down to `width` bytes with "..." between its ends, followed by
 // its length.
 std::string withLength(std::string_view text, std::size_t width, std::string_view before, std::string_view after) {
-  const ShortenedEnds ends = endsWithin(text, width);
   std::string shown(before);
-  shown += ends.head;
-  shown += kEllipsis;
-  shown += ends.tail;
+  shown += utf8::joinedWithEllipsis(utf8::cutInTheMiddle(text, width));
   shown += after;
   shown += " (" + std::to_string(text.size()) + " bytes)";
   return shown;
@@ -37,7 +24,7 @@ std::string withLength(std::string_view text, std::size_t width, std::string_vie
 
 }  // namespace
 
-ShortenedEnds shortenedEnds(std::string_view text) { return endsWithin(text, kTextWidth); }
+ShortenedEnds shortenedEnds(std::string_view text) { return utf8::cutInTheMiddle(text, kTextWidth); }
 
 std::string shownText(std::string_view text) {
   if (text.size() > kValueWidth) return withLength(text, kTextWidth, "'", "'");

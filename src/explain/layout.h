@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "explain/explanation.h"
+#include "model/utf8.h"
 
 namespace explain {
 
@@ -22,10 +23,7 @@ constexpr std::size_t kWindowWidth = 100;
 std::string shortenText(std::string_view text);
 // The two ends that shortenText keeps of a text longer than kTextWidth, to
 // be joined with "..." between them.
-struct ShortenedEnds {
-  std::string_view head;
-  std::string_view tail;
-};
+using ShortenedEnds = utf8::MiddleCut;
 ShortenedEnds shortenedEnds(std::string_view text);
 
 // A text value longer than this many bytes is longer than a line: the

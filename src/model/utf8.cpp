@@ -47,4 +47,20 @@ std::size_t cutAtOrAfter(std::string_view text, std::size_t position) {
   return position;
 }
 
+MiddleCut cutInTheMiddle(std::string_view text, std::size_t width) {
+  constexpr std::size_t kEllipsisBytes = 3;
+  const std::size_t headBytes = (width - kEllipsisBytes) / 2;
+  const std::size_t tailBytes = width - kEllipsisBytes - headBytes;
+  const std::size_t headEnd = cutAtOrBefore(text, headBytes);
+  const std::size_t tailBegin = cutAtOrAfter(text, text.size() - tailBytes);
+  return {text.substr(0, headEnd), text.substr(tailBegin)};
+}
+
+std::string joinedWithEllipsis(const MiddleCut& cut) {
+  std::string joined(cut.head);
+  joined += "...";
+  joined += cut.tail;
+  return joined;
+}
+
 }  // namespace utf8

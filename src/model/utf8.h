@@ -1,8 +1,10 @@
 // The one reading of UTF-8 that every program applies to the texts it shows
-// or writes: which bytes are a character, and where a text may be cut.
+// or writes: which bytes are a character, where a text may be cut, and how a
+// long text is shortened in the middle.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace utf8 {
@@ -27,5 +29,18 @@ std::size_t cutAtOrBefore(std::string_view text, std::size_t position);
 
 // The same, searching at or after `position`; text.size() when none is left.
 std::size_t cutAtOrAfter(std::string_view text, std::size_t position);
+
+// The two ends a text keeps when it is shortened to `width` bytes with
+// "..." between them: (width - 3) / 2 bytes at most from its start and the
+// rest from its end, each cut between characters. `text` is longer than
+// `width`, and `width` is at least 3.
+struct MiddleCut {
+  std::string_view head;
+  std::string_view tail;
+};
+MiddleCut cutInTheMiddle(std::string_view text, std::size_t width);
+
+// head, "...", tail.
+std::string joinedWithEllipsis(const MiddleCut& cut);
 
 }  // namespace utf8

@@ -71,10 +71,7 @@ std::string printable(std::string_view text) {
 std::string shown(std::string_view text) {
   constexpr std::size_t kLongest = 60;
   if (text.size() <= kLongest) return printable(text);
-  // Cut between characters, so that UTF-8 text stays UTF-8.
-  const std::size_t headEnd = utf8::cutAtOrBefore(text, 28);
-  const std::size_t tailBegin = utf8::cutAtOrAfter(text, text.size() - 29);
-  return printable(std::string(text.substr(0, headEnd)) + "..." + std::string(text.substr(tailBegin)));
+  return printable(utf8::joinedWithEllipsis(utf8::cutInTheMiddle(text, kLongest)));
 }
 
 }  // namespace sql

@@ -66,4 +66,15 @@ TEST(Utf8, CutsFallBetweenCharacters) {
   EXPECT_EQ(utf8::cutAtOrAfter("\xE2\x82\xAC", 1), 3U);  // to the end when nothing starts after
 }
 
+TEST(Utf8, ALongTextIsShortenedInTheMiddleBetweenCharacters) {
+  // 10 bytes into 9: 3 bytes at most from the start, the other 3 from the end.
+  EXPECT_EQ(utf8::joinedWithEllipsis(utf8::cutInTheMiddle("abcdefghij", 9)), "abc...hij");
+  // The € (3 bytes) across the head's cut is left out whole, as is the é
+  // across the tail's.
+  const utf8::MiddleCut cut = utf8::cutInTheMiddle("ab\xE2\x82\xAC" "cdefg\xC3\xA9hi", 9);
+  EXPECT_EQ(cut.head, "ab");
+  EXPECT_EQ(cut.tail, "hi");
+  EXPECT_TRUE(utf8::isValid(utf8::joinedWithEllipsis(cut)));
+}
+
 }  // namespace
