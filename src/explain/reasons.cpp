@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unordered_set>
 
 #include "explain/column_names.h"
@@ -446,37 +447,24 @@ void explainMinusTypes(const std::optional<RowClash>& clash, FailureReport& repo
 
 // The column of a header line at fault, and what is wrong with it.
 void explainHeader(std::string_view header, FailureReport& report) {
-  const std::size_t open = header.find('(');
-  const std::size_t close = header.rfind(')');
-  if (open == std::string_view::npos) {
-    report.reason.push_back(Helper::trim(header).empty()
-                                ? "It holds only blanks, and a line of blanks is not an empty line."
-                                : "It has no `(`.");
+  const std::optional<Table::ColumnListSpan> list = Table::columnListSpan(header);
+  if (!list) {
+    if (header.find('(') != std::string_view::npos) {
+      report.reason.push_back("It has no `)`.");
+    } else {
+      report.reason.push_back(Helper::trim(header).empty()
+                                  ? "It holds only blanks, and a line of blanks is not an empty line."
+                                  : "It has no `(`.");
+    }
     return;
   }
-  if (close == std::string_view::npos) {
-    report.reason.push_back("It has no `)`.");
-    return;
+  // The columns, read as the parse reads them, as offsets into the header.
+  std::vector<Schema::ColumnSpan> fields = Schema::columnSpans(header.substr(list->begin, list->end - list->begin));
+  for (Schema::ColumnSpan& field : fields) {
+    field.begin += list->begin;
+    field.end += list->begin;
   }
-  // The columns, cut at every comma of the column list, each trimmed.
-  const std::size_t listBegin = open + 1;
-  const std::size_t listEnd = close > open ? close : header.size();
-  struct Field {
-    std::size_t begin;
-    std::size_t end;
-  };
-  std::vector<Field> fields;
-  for (std::size_t begin = listBegin;;) {
-    std::size_t end = header.find(',', begin);
-    if (end == std::string_view::npos || end > listEnd) end = listEnd;
-    const std::string_view raw = header.substr(begin, end - begin);
-    const std::string_view trimmed = Helper::trim(raw);
-    const std::size_t offset = trimmed.empty() ? 0 : static_cast<std::size_t>(trimmed.data() - raw.data());
-    fields.push_back({begin + offset, begin + offset + trimmed.size()});
-    if (end == listEnd) break;
-    begin = end + 1;
-  }
-  for (const Field& field : fields) {
+  for (const Schema::ColumnSpan& field : fields) {
     const std::string_view column = header.substr(field.begin, field.end - field.begin);
     try {
       (void)Schema(column);
@@ -503,7 +491,7 @@ void explainHeader(std::string_view header, FailureReport& report) {
   // that a header of many columns costs no more than reading it.
   std::unordered_set<std::string_view> names;
   names.reserve(fields.size());
-  for (const Field& field : fields) {
+  for (const Schema::ColumnSpan& field : fields) {
     const std::string_view column = header.substr(field.begin, field.end - field.begin);
     const std::string_view name = column.substr(0, column.find(' '));
     if (names.insert(name).second) continue;

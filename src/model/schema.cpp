@@ -9,8 +9,23 @@
 
 #include "model/helper.h"
 
+std::vector<Schema::ColumnSpan> Schema::columnSpans(std::string_view columnList) {
+  std::vector<ColumnSpan> spans;
+  std::size_t pieceStart = 0;
+  for (std::size_t position = 0; position <= columnList.size(); ++position) {
+    if (position < columnList.size() && columnList[position] != ',') continue;
+    const std::string_view piece = columnList.substr(pieceStart, position - pieceStart);
+    const std::string_view trimmed = Helper::trim(piece);
+    const std::size_t begin = trimmed.empty() ? pieceStart : pieceStart + static_cast<std::size_t>(trimmed.data() - piece.data());
+    spans.push_back({begin, begin + trimmed.size()});
+    pieceStart = position + 1;
+  }
+  return spans;
+}
+
 Schema::Schema(std::string_view columnList) {
-  for (const std::string& field : Helper::split(columnList, ',')) {
+  for (const ColumnSpan& span : columnSpans(columnList)) {
+    const std::string field(columnList.substr(span.begin, span.end - span.begin));
     // A field is a name and a type word joined by one blank. Anything with
     // more blanks (two between the words, a third word) is not a column.
     const int blanks = Helper::countChar(field, ' ');

@@ -1,6 +1,7 @@
 // Schemas: the named, typed columns of a table.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,6 +23,16 @@ class Schema {
   // type that begins with neither "int" nor "char", a column of more than two
   // words, or two columns of one name.
   explicit Schema(std::string_view columnList);
+  // Where the columns of a column list stand: the list cut at every comma,
+  // each piece without the blanks at its two ends, as offsets into
+  // `columnList` (begin, end). A list without a comma is one piece, an
+  // empty one if the list is blank. The one reading of a column list that
+  // the parse and the reasons given for its failures share.
+  struct ColumnSpan {
+    std::size_t begin;
+    std::size_t end;
+  };
+  static std::vector<ColumnSpan> columnSpans(std::string_view columnList);
   // A schema without columns.
   Schema() = default;
 

@@ -3,15 +3,19 @@
 
 #include "model/helper.h"
 
-Table::Table(std::string_view header) {
+std::optional<Table::ColumnListSpan> Table::columnListSpan(std::string_view header) {
   const std::size_t open = header.find('(');
   const std::size_t close = header.rfind(')');
-  if (open == std::string_view::npos || close == std::string_view::npos) throw Schema::SCHEMA_ERROR;
+  if (open == std::string_view::npos || close == std::string_view::npos) return std::nullopt;
   // A ")" before the "(" leaves the column list running to the end.
-  const std::string_view columnList =
-      close > open ? header.substr(open + 1, close - open - 1) : header.substr(open + 1);
-  _schema = Schema(Helper::trim(columnList));
-  _name = std::string(Helper::trim(header.substr(0, open)));
+  return ColumnListSpan{open + 1, close > open ? close : header.size()};
+}
+
+Table::Table(std::string_view header) {
+  const std::optional<ColumnListSpan> list = columnListSpan(header);
+  if (!list) throw Schema::SCHEMA_ERROR;
+  _schema = Schema(Helper::trim(header.substr(list->begin, list->end - list->begin)));
+  _name = std::string(Helper::trim(header.substr(0, list->begin - 1)));
 }
 
 Table::Table(Schema schema, std::string name) : _schema(std::move(schema)), _name(std::move(name)) {}

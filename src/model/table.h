@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,14 @@ class Table {
   // and the last ")". Throws SCHEMA_ERROR when either is missing or the column
   // list is malformed. The table starts without rows.
   explicit Table(std::string_view header);
+  // Where a header's column list lies, as offsets into `header`: from just
+  // after its first "(" to its last ")", or to the end of the line when that
+  // ")" comes before the "(". Empty when the header has no "(" or no ")".
+  struct ColumnListSpan {
+    std::size_t begin;
+    std::size_t end;
+  };
+  static std::optional<ColumnListSpan> columnListSpan(std::string_view header);
   // An empty table with `schema` and `name`.
   Table(Schema schema, std::string name);
 

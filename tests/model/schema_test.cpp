@@ -126,4 +126,26 @@ TEST(SchemaPairing, EqualSchemasWhoseColumnsAllFindAPartner) {
   EXPECT_THROW(Schema::pairColumns(twice, Schema("p int, q int")), Schema::Exception);
 }
 
+// Each column as the parse reads it: cut at commas, blanks at the ends left
+// out, offsets into the list (begin, end).
+TEST(Schema, ColumnSpansAreTheTrimmedPiecesBetweenCommas) {
+  struct Case {
+    const char* list;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+  };
+  const std::vector<Case> cases = {
+      {"a int", {{0, 5}}},
+      {" a int ,b char", {{1, 6}, {8, 14}}},
+      {"", {{0, 0}}},
+      {"  ", {{0, 0}}},
+      {"a int,,b int", {{0, 5}, {6, 6}, {7, 12}}},
+      {"a int,", {{0, 5}, {6, 6}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    for (const Schema::ColumnSpan& span : Schema::columnSpans(c.list)) spans.emplace_back(span.begin, span.end);
+    EXPECT_EQ(spans, c.spans) << '"' << c.list << '"';
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,30 @@ TEST(TableAccess, RowsByIndexAndNames) {
   EXPECT_EQ(table.getTableName(), "T") << "a copy owns its name";
   renamed.setSchema(Schema("b char"));
   EXPECT_EQ(columnsText(table.getSchema()), "a int") << "a copy owns its schema";
+}
+
+TEST(Table, ColumnListLiesBetweenTheFirstOpenAndTheLastCloseParenthesis) {
+  struct Case {
+    const char* header;
+    bool found;
+    std::size_t begin;
+    std::size_t end;
+  };
+  const std::vector<Case> cases = {
+      {"T(a int)", true, 2, 7},
+      {"T(a char(5), b int) ", true, 2, 18},
+      {"T)(a int", true, 3, 8},  // the ")" before the "(": the list runs to the end
+      {"T(a int", false, 0, 0},
+      {"T a int)", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Table::ColumnListSpan> span = Table::columnListSpan(c.header);
+    ASSERT_EQ(span.has_value(), c.found) << c.header;
+    if (span) {
+      EXPECT_EQ(span->begin, c.begin) << c.header;
+      EXPECT_EQ(span->end, c.end) << c.header;
+    }
+  }
 }
 
 }  // namespace
