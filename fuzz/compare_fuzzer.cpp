@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -108,14 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string reference(bytes.substr(0, lineEnd));
   const std::string_view inputFile = bytes.substr(lineEnd + 1);
   if (!fuzz::withinWorkBound(bytes) || !fuzz::withinWorkBound(inputFile)) return -1;
-  std::istringstream input{std::string(inputFile)};
-  std::string query;
-  std::vector<Table> tables;
-  try {
-    tables = IOHandler::readInput(input, query);
-  } catch (...) {
-    return 0;
-  }
+  const std::optional<fuzz::ReadInput> read = fuzz::readInputFile(inputFile);
+  if (!read) return 0;
+  const std::string& query = read->query;
+  const std::vector<Table>& tables = read->tables;
   if (compare::unwritableInput(tables)) return 0;
   compare::Comparison comparison;
   try {

@@ -61,6 +61,17 @@ RunOutcome runQuery(const std::string& query, const std::vector<Table>& tables) 
   return outcome;
 }
 
+std::optional<ReadInput> readInputFile(std::string_view inputFile) {
+  std::istringstream input{std::string(inputFile)};
+  ReadInput read;
+  try {
+    read.tables = IOHandler::readInput(input, read.query);
+  } catch (...) {
+    return std::nullopt;
+  }
+  return read;
+}
+
 RunOutcome runInputFile(std::string_view inputFile) {
   std::istringstream input{std::string(inputFile)};
   std::string query;
@@ -68,6 +79,7 @@ RunOutcome runInputFile(std::string_view inputFile) {
   try {
     tables = IOHandler::readInput(input, query);
   } catch (...) {
+    // The failure's message is read while it is being handled.
     std::ostringstream nothing;
     return failedWith(nothing);
   }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,14 @@ struct RunOutcome {
   std::string message;  // empty when the run completes
   std::string written;  // the whole output file, up to where the run ended
 };
+
+// An input file's query line and tables, as relquery reads them; empty when
+// relquery cannot read it (a malformed header, say).
+struct ReadInput {
+  std::string query;
+  std::vector<Table> tables;
+};
+std::optional<ReadInput> readInputFile(std::string_view inputFile);
 
 // relquery's run on the bytes of an input file: reading, evaluating,
 // writing, as the program's driver does, each failure turned into its

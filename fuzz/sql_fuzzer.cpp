@@ -15,12 +15,11 @@
 #include <cstdint>
 #include <exception>
 #include <new>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "files/iohandler.h"
 #include "fuzz/fuzz_support.h"
 #include "program/failure.h"
 #include "query/evaluator.h"
@@ -87,14 +86,10 @@ void checkScript(const SqlTranslation& translation, const fuzz::RunOutcome& run,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes = fuzz::bytesOf(data, size);
   if (!fuzz::withinWorkBound(bytes)) return -1;
-  std::istringstream input{std::string(bytes)};
-  std::string query;
-  std::vector<Table> tables;
-  try {
-    tables = IOHandler::readInput(input, query);
-  } catch (...) {
-    return 0;
-  }
+  const std::optional<fuzz::ReadInput> read = fuzz::readInputFile(bytes);
+  if (!read) return 0;
+  const std::string& query = read->query;
+  const std::vector<Table>& tables = read->tables;
   const QueryTree tree(query);
   const fuzz::RunOutcome run = fuzz::runQuery(query, tables);
   if (run.message == fuzz::outOfMemoryMessage()) return 0;
