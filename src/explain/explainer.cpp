@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -29,7 +30,7 @@ void addNodes(const QueryTree& tree, Explanation& explanation) {
   explanation.nodes.resize(tree.nodes().size());
   for (const QueryNode& queryNode : tree.nodes()) {
     Node& node = explanation.nodes[queryNode.id];
-    node.form = std::string(keywordOf(queryNode.keyword));
+    node.form = keywordOf(queryNode.keyword);
     node.span = queryNode.text;
     for (int child = 0; child < queryNode.childCount(); ++child) node.children.push_back(queryNode.children[child]);
   }
@@ -64,7 +65,7 @@ class Recorder final : public QueryObserver {
     const TableView& view = *viewed;
     _viewed[queryNode.id] = {view.clash.has_value(), view.everyRowDistinct};
     node.state = Node::State::EVALUATED;
-    node.result = view.preview;
+    node.result = sharedWithOperand(queryNode, view.preview);
     if (queryNode.form == QueryForm::TABLE_NAME && !input) {
       const std::string_view name = _tree.textOf(queryNode.text);
       node.notes.push_back((name.empty() ? std::string("no input table has an empty name")
@@ -133,6 +134,18 @@ class Recorder final : public QueryObserver {
       distinctRows = result.getRowCount();
     }
     return viewTable(result, _rows, distinctRows);
+  }
+
+  // A result shown just as one of its operands is (a union with a part of
+  // itself, a selection that keeps every row) shares that operand's preview:
+  // a deep query would otherwise hold a copy of it for every level.
+  std::shared_ptr<const Preview> sharedWithOperand(const QueryNode& queryNode,
+                                                   const std::shared_ptr<const Preview>& preview) const {
+    for (int child = 0; child < queryNode.childCount(); ++child) {
+      const std::shared_ptr<const Preview>& operand = _explanation.nodes[queryNode.children[child]].result;
+      if (operand && *operand == *preview) return operand;
+    }
+    return preview;
   }
 
   // Names in a select's condition or a project's column list that are no
