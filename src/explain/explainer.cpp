@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "explain/column_names.h"
+#include "explain/layout.h"
 #include "explain/preview.h"
 #include "explain/reasons.h"
 #include "files/iohandler.h"
@@ -75,7 +76,7 @@ class Recorder final : public QueryObserver {
     if (queryNode.form == QueryForm::TABLE_NAME && !input) {
       const std::string_view name = _tree.textOf(queryNode.text);
       node.notes.push_back((name.empty() ? std::string("no input table has an empty name")
-                                         : "no input table is called `" + std::string(name) + "`") +
+                                         : "no input table is called `" + shortenText(name) + "`") +
                            "; an empty " + std::string(Table::kFallbackHeader) + " stands in");
     }
     noteStrayNames(queryNode, result, node.notes);

@@ -55,7 +55,7 @@ Clash describeClash(const RowClash& clash) {
   const Row first = clash.first.getRow(0);
   const Row second = clash.second.getRow(0);
   Clash described;
-  described.column = clash.first.getSchema().getColName(clash.position);
+  described.column = shownName(clash.first.getSchema().getColName(clash.position));
   described.firstRow = shownRow(first);
   described.secondRow = shownRow(second);
   described.firstValue = writtenValue(first.getValue(clash.position));
