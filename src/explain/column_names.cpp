@@ -77,7 +77,7 @@ std::string columnList(const Schema& schema) {
   const int shown = std::min(schema.getColCount(), kMostColumns);
   for (int colIndex = 0; colIndex < shown; ++colIndex) {
     if (colIndex > 0) text += ", ";
-    text += schema.getColName(colIndex);
+    text += shownName(schema.getColName(colIndex));
   }
   if (shown < schema.getColCount()) text += ", and " + std::to_string(schema.getColCount() - shown) + " more";
   return text + ")";
@@ -173,12 +173,14 @@ std::vector<std::string> columnListNotes(std::string_view list, const Schema& sc
   std::unordered_set<std::string> seen;
   bool emptyEntry = false;
   std::size_t more = 0;
+  // Looked up by hash: a list may name hundreds of thousands of columns.
+  const auto columns = schema.firstIndexByName();
   for (std::string& entry : Helper::split(list, ',')) {
     if (entry.empty()) {
       emptyEntry = true;
       continue;
     }
-    if (schema.getColIndexByName(entry) >= 0 || !seen.insert(entry).second) continue;
+    if (columns.count(entry) > 0 || !seen.insert(entry).second) continue;
     if (notes.size() == kMostNames) {
       ++more;
       continue;

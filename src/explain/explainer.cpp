@@ -5,11 +5,13 @@
 #include <exception>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "explain/column_names.h"
+#include "explain/layout.h"
 #include "explain/preview.h"
 #include "explain/reasons.h"
 #include "files/iohandler.h"
@@ -29,7 +31,7 @@ void addNodes(const QueryTree& tree, Explanation& explanation) {
   explanation.nodes.resize(tree.nodes().size());
   for (const QueryNode& queryNode : tree.nodes()) {
     Node& node = explanation.nodes[queryNode.id];
-    node.form = std::string(keywordOf(queryNode.keyword));
+    node.form = keywordOf(queryNode.keyword);
     node.span = queryNode.text;
     for (int child = 0; child < queryNode.childCount(); ++child) node.children.push_back(queryNode.children[child]);
   }
@@ -56,7 +58,13 @@ class Recorder final : public QueryObserver {
     // preview needs room the result did not); the node then fails with it.
     const TableView* viewed = nullptr;
     try {
-      viewed = input ? &inputView(*input) : &made.emplace(viewOf(queryNode, result));
+      if (input) {
+        viewed = &inputView(*input);
+      } else if (const std::optional<QueryNode::Id> operand = unchangedOperand(queryNode, result)) {
+        viewed = &made.emplace(operandView(*operand));
+      } else {
+        viewed = &made.emplace(viewOf(queryNode, result));
+      }
     } catch (...) {
       nodeFailed(queryNode, std::current_exception());
       throw;
@@ -64,11 +72,11 @@ class Recorder final : public QueryObserver {
     const TableView& view = *viewed;
     _viewed[queryNode.id] = {view.clash.has_value(), view.everyRowDistinct};
     node.state = Node::State::EVALUATED;
-    node.result = view.preview;
+    node.result = sharedWithOperand(queryNode, view.preview);
     if (queryNode.form == QueryForm::TABLE_NAME && !input) {
       const std::string_view name = _tree.textOf(queryNode.text);
       node.notes.push_back((name.empty() ? std::string("no input table has an empty name")
-                                         : "no input table is called `" + std::string(name) + "`") +
+                                         : "no input table is called `" + shortenText(name) + "`") +
                            "; an empty " + std::string(Table::kFallbackHeader) + " stands in");
     }
     noteStrayNames(queryNode, result, node.notes);
@@ -113,6 +121,28 @@ class Recorder final : public QueryObserver {
     bool everyRowDistinct = false;
   };
 
+  // The left operand of a union that added no row to it: the union's rows
+  // are distinct and hold the operand's distinct rows, so as many of them
+  // are those very rows; it keeps the operand's name and columns, so its
+  // header is the same too. It then shows just as the operand does. An
+  // operand whose rows have no order is left to the full view, which
+  // reports where.
+  std::optional<QueryNode::Id> unchangedOperand(const QueryNode& queryNode, const Table& result) const {
+    if (queryNode.form != QueryForm::UNION) return std::nullopt;
+    const QueryNode::Id operand = queryNode.children[0];
+    const std::shared_ptr<const Preview>& shown = _explanation.nodes[operand].result;
+    if (!shown || _viewed[operand].clash || result.getRowCount() != shown->rowCount) return std::nullopt;
+    return operand;
+  }
+
+  // The view of a union's result that shows just as its left operand does.
+  TableView operandView(QueryNode::Id operand) const {
+    TableView view;
+    view.preview = _explanation.nodes[operand].result;
+    view.everyRowDistinct = true;
+    return view;
+  }
+
   // The view of `result`, the table of `queryNode`, taking what the views of
   // its table arguments found where that tells enough: the rows of a product
   // pair theirs, and a selection or a renaming of distinct rows has distinct
@@ -133,6 +163,18 @@ class Recorder final : public QueryObserver {
       distinctRows = result.getRowCount();
     }
     return viewTable(result, _rows, distinctRows);
+  }
+
+  // A result shown just as one of its operands is (a union with a part of
+  // itself, a selection that keeps every row) shares that operand's preview:
+  // a deep query would otherwise hold a copy of it for every level.
+  std::shared_ptr<const Preview> sharedWithOperand(const QueryNode& queryNode,
+                                                   const std::shared_ptr<const Preview>& preview) const {
+    for (int child = 0; child < queryNode.childCount(); ++child) {
+      const std::shared_ptr<const Preview>& operand = _explanation.nodes[queryNode.children[child]].result;
+      if (operand && *operand == *preview) return operand;
+    }
+    return preview;
   }
 
   // Names in a select's condition or a project's column list that are no

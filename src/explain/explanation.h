@@ -21,6 +21,8 @@ struct Preview {
   std::string header;
   std::size_t rowCount = 0;
   std::vector<std::string> rows;
+
+  bool operator==(const Preview&) const = default;
 };
 
 // One node of the query tree: a keyword form or a table name.
@@ -29,7 +31,7 @@ struct Node {
   // failed, so it was never applied.
   enum class State { NOT_EVALUATED, EVALUATED, FAILED, STOPPED };
 
-  std::string form;                   // the keyword; empty for a table name
+  std::string_view form;              // the keyword; empty for a table name
   Span span;                          // the node's text in the query
   std::vector<std::size_t> children;  // indexes into Explanation::nodes, left first
   State state = State::NOT_EVALUATED;

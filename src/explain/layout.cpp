@@ -36,15 +36,70 @@ std::string shownText(std::string_view text) {
 
 std::string shownRowLine(std::string_view line) {
   // Only a text can be long: a number has at most 20 characters.
-  if (line.size() <= kValueWidth + 2) return std::string(line);
-  std::string shown;
+  if (line.size() <= std::min(kValueWidth + 2, kLineWidth)) return std::string(line);
+  ShownList shown(",", "value", "values");
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = std::min(line.find(',', start), line.size());
+    if (shown.full()) {
+      shown.add({});
+    } else {
+      const std::string_view field = line.substr(start, comma - start);
+      const bool longText = field.size() > kValueWidth + 2 && field.front() == '\'' && field.back() == '\'';
+      shown.add(longText ? shownText(field.substr(1, field.size() - 2)) : std::string(field));
+    }
+    if (comma == line.size()) return shown.text();
+    start = comma + 1;
+  }
+}
+
+ShownList::ShownList(std::string_view separator, std::string_view noun, std::string_view nouns)
+    : _separator(separator), _noun(noun), _nouns(nouns) {}
+
+void ShownList::add(std::string_view piece) {
+  if (_leftOut == 0 && (_empty || _text.size() + _separator.size() + piece.size() <= kLineWidth)) {
+    if (!_empty) _text += _separator;
+    _text += piece;
+    _empty = false;
+    return;
+  }
+  ++_leftOut;
+}
+
+void ShownList::leaveOut(std::size_t count) { _leftOut += count; }
+
+std::string ShownList::text() const {
+  if (_leftOut == 0) return _text;
+  std::string shown = _text;
+  if (!_empty) shown += _separator;
+  shown += "... and " + std::to_string(_leftOut) + " more ";
+  shown += _leftOut == 1 ? _noun : _nouns;
+  return shown;
+}
+
+std::string shownName(std::string_view name) {
+  if (name.size() <= kValueWidth) return std::string(name);
+  return shortenLongText(name, kTextWidth);
+}
+
+void addShownRow(ShownList& list, std::string_view line) {
+  // A row without columns has an empty line and no value.
+  if (line.empty()) return;
+  constexpr std::string_view kLeftOut = "... and ";
   for (std::size_t start = 0;;) {
     const std::size_t comma = std::min(line.find(',', start), line.size());
     const std::string_view field = line.substr(start, comma - start);
-    const bool longText = field.size() > kValueWidth + 2 && field.front() == '\'' && field.back() == '\'';
-    shown += longText ? shownText(field.substr(1, field.size() - 2)) : std::string(field);
-    if (comma == line.size()) return shown;
-    shown += ',';
+    // No value starts with a dot: a number starts with a digit or a sign,
+    // a text with its quote.
+    if (field.substr(0, kLeftOut.size()) == kLeftOut) {
+      std::size_t count = 0;
+      for (std::size_t at = kLeftOut.size(); at < field.size() && field[at] >= '0' && field[at] <= '9'; ++at) {
+        count = count * 10 + static_cast<std::size_t>(field[at] - '0');
+      }
+      list.leaveOut(count);
+      return;
+    }
+    list.add(field);
+    if (comma == line.size()) return;
     start = comma + 1;
   }
 }

@@ -40,14 +40,59 @@ constexpr std::size_t kPageQueryWidth = 10000;
 std::string shownText(std::string_view text);
 
 // A row line as the output file writes it, shown with each text as
-// shownText shows it. Fields are cut at every comma, as the reader cuts
-// them, so no value holds one.
+// shownText shows it, and its values kept as a ShownList keeps them
+// ("1,'a',... and 7 more values"). Fields are cut at every comma, as the
+// reader cuts them, so no value holds one.
 std::string shownRowLine(std::string_view line);
 
 // `text` itself when it has at most `width` bytes; otherwise its start,
 // "..." and its end in `width` bytes (never cutting a UTF-8 character), then
 // its length: "start...end (12345 bytes)".
 std::string shortenLongText(std::string_view text, std::size_t width);
+
+// A header or a row line is shown whole while it has at most this many
+// bytes; past that its first columns or values are kept and the rest counted.
+constexpr std::size_t kLineWidth = 200;
+
+// A list of pieces (the columns of a header, the values of a row, names) as
+// the reports show it: the first pieces joined by a separator while the text
+// has at most kLineWidth bytes (the first piece is always kept), then the
+// separator, "... and K more " and the noun, K counting the pieces left out.
+// Pieces are given shown already (a long text shortened), so a list is never
+// longer than kLineWidth, one piece and that last part. Copies are
+// independent.
+class ShownList {
+ public:
+  // `noun` and `nouns`: what a piece is called, one and many ("value").
+  ShownList(std::string_view separator, std::string_view noun, std::string_view nouns);
+
+  // Whether a piece was left out: then every piece added after it is too.
+  bool full() const { return _leftOut > 0; }
+  // Adds the next piece, shown when it fits.
+  void add(std::string_view piece);
+  // Counts `count` more pieces as left out.
+  void leaveOut(std::size_t count);
+  // The list as shown.
+  std::string text() const;
+
+ private:
+  std::string _separator;
+  std::string_view _noun;
+  std::string_view _nouns;
+  std::string _text;
+  bool _empty = true;
+  std::size_t _leftOut = 0;
+};
+
+// A name, a column or a type as the reports show it: itself up to
+// kValueWidth bytes, else shortened as shortenLongText shortens to
+// kTextWidth bytes, with its length.
+std::string shownName(std::string_view name);
+
+// Adds to `list` the values of `line`, a row line as shownRowLine shows it
+// (values shown, perhaps the count of values left out), so that the line of
+// a product's row is its two operands' lines joined.
+void addShownRow(ShownList& list, std::string_view line);
 
 // "1 row", "0 rows", "12 rows".
 std::string rowCountText(std::size_t count);

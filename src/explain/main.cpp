@@ -107,6 +107,12 @@ int main(int argc, char* argv[]) {
     const explain::Explanation explanation = explain::explainInputFile(arguments.input, arguments.rows);
     explain::writeText(explanation, std::cout);
     std::cout.flush();
+    // A report lost to a full disk or a closed pipe must not pass for one
+    // that was read.
+    if (!std::cout) {
+      std::cerr << "relquery-explain: cannot write the report to standard output" << std::endl;
+      return 1;
+    }
     if (arguments.html) {
       std::ofstream page(*arguments.html, std::ios::binary | std::ios::trunc);
       if (page.is_open()) explain::writeHtml(explanation, arguments.rows, page);

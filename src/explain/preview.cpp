@@ -15,26 +15,47 @@ std::string writtenValue(const BasicType& value) {
 }
 
 std::string shownRow(const Row& row) {
+  const int columns = row.getColCount();
   bool holdsLongText = false;
-  for (int colIndex = 0; colIndex < row.getColCount() && !holdsLongText; ++colIndex) {
+  for (int colIndex = 0; colIndex < columns && !holdsLongText; ++colIndex) {
     holdsLongText = row.getValue(colIndex).getText().size() > kValueWidth;
   }
   // Most rows are shown as they are written, and the writer's own line is
   // the fastest way to make them.
-  if (!holdsLongText) return IOHandler::rowLine(row);
-  std::string line;
-  for (int colIndex = 0; colIndex < row.getColCount(); ++colIndex) {
-    if (colIndex > 0) line += ',';
-    line += writtenValue(row.getValue(colIndex));
+  if (!holdsLongText && columns <= static_cast<int>(kLineWidth / 2)) {
+    std::string line = IOHandler::rowLine(row);
+    if (line.size() <= kLineWidth) return line;
   }
-  return line;
+  ShownList shown(",", "value", "values");
+  for (int colIndex = 0; colIndex < columns; ++colIndex) {
+    if (shown.full()) {
+      shown.leaveOut(static_cast<std::size_t>(columns - colIndex));
+      break;
+    }
+    shown.add(writtenValue(row.getValue(colIndex)));
+  }
+  return shown.text();
+}
+
+std::string shownHeader(const Table& table) {
+  const Schema& schema = table.getSchema();
+  const int columns = schema.getColCount();
+  ShownList shown(", ", "column", "columns");
+  for (int colIndex = 0; colIndex < columns; ++colIndex) {
+    if (shown.full()) {
+      shown.leaveOut(static_cast<std::size_t>(columns - colIndex));
+      break;
+    }
+    shown.add(shownName(schema.getColName(colIndex) + ' ' + schema.getColTypeName(colIndex)));
+  }
+  return shownName(table.getTableName()) + '(' + shown.text() + ')';
 }
 
 Clash describeClash(const RowClash& clash) {
   const Row first = clash.first.getRow(0);
   const Row second = clash.second.getRow(0);
   Clash described;
-  described.column = clash.first.getSchema().getColName(clash.position);
+  described.column = shownName(clash.first.getSchema().getColName(clash.position));
   described.firstRow = shownRow(first);
   described.secondRow = shownRow(second);
   described.firstValue = writtenValue(first.getValue(clash.position));
@@ -56,7 +77,7 @@ TableView sortedView(const Table& table, std::size_t rows) {
   std::optional<RowClash> clash;
   const OutputOrder order(table, clash);
   auto preview = std::make_shared<Preview>();
-  preview->header = IOHandler::headerLine(table);
+  preview->header = shownHeader(table);
   for (std::size_t place = 0; place < order.size(); ++place) {
     if (order.repeatsPrevious(place)) continue;
     if (preview->rowCount++ < rows) preview->rows.push_back(shownRow(tableRows[order[place]]));
@@ -68,14 +89,13 @@ TableView sortedView(const Table& table, std::size_t rows) {
   return view;
 }
 
-// Two row lines joined into the line of their product's row.
+// Two row lines as the reports show them joined into the line of their
+// product's row, shown the same way.
 std::string joinedLine(const std::string& left, const std::string& right) {
-  // Only a row without columns has an empty line.
-  if (left.empty() || right.empty()) return left + right;
-  std::string line = left;
-  line += ',';
-  line += right;
-  return line;
+  ShownList joined(",", "value", "values");
+  addShownRow(joined, left);
+  addShownRow(joined, right);
+  return joined.text();
 }
 
 }  // namespace
@@ -90,7 +110,7 @@ TableView viewTable(const Table& table, std::size_t rows, std::optional<std::siz
   }
   // No two rows can meet a number beside a text, so the writer cannot fail.
   auto preview = std::make_shared<Preview>();
-  preview->header = IOHandler::headerLine(table);
+  preview->header = shownHeader(table);
   preview->rowCount = *distinctRows;
   for (const std::uint32_t index : firstRowsInOutputOrder(tableRows, rows)) {
     preview->rows.push_back(shownRow(tableRows[index]));
@@ -103,7 +123,7 @@ TableView viewTable(const Table& table, std::size_t rows, std::optional<std::siz
 
 TableView productView(const TableView& left, const TableView& right, const Table& product, std::size_t rows) {
   auto preview = std::make_shared<Preview>();
-  preview->header = IOHandler::headerLine(product);
+  preview->header = shownHeader(product);
   preview->rowCount = left.preview->rowCount * right.preview->rowCount;
   // The first rows pair the first left row with every right row, then the
   // next: the views hold enough of each.

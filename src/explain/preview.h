@@ -1,6 +1,7 @@
 // A table as relquery-explain shows it, taken the way relquery's writer
 // would write it: the header, the number of distinct rows and the first rows
-// in output order (each text longer than a line shortened), and, when the
+// in output order (each text longer than a line shortened, a header or row
+// of many values cut after its first ones), and, when the
 // writer would fail on it, the two rows where.
 #pragma once
 
@@ -57,9 +58,14 @@ Clash describeClash(const RowClash& clash);
 // line shortened as shownText shortens it (layout.h).
 std::string writtenValue(const BasicType& value);
 
-// A row as the output file writes it, each value as writtenValue gives it:
-// the same as shownRowLine(IOHandler::rowLine(row)), without ever holding
-// the long line.
+// A row as the output file writes it, each value as writtenValue gives it,
+// its first values kept as a ShownList keeps them (layout.h): the same as
+// shownRowLine(IOHandler::rowLine(row)), without ever holding a long line.
 std::string shownRow(const Row& row);
+
+// The header of `table` as the output file writes it, its name and each
+// column as shownName shows them, its first columns kept as a ShownList
+// keeps them: "W(c0 int, c1 char, ... and 299998 more columns)".
+std::string shownHeader(const Table& table);
 
 }  // namespace explain

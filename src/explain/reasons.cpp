@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "explain/column_names.h"
@@ -33,19 +34,17 @@ std::string plural(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// The items joined by ", ", the first ones only when they are many.
 std::string joined(const std::vector<std::string>& items) {
-  std::string text;
-  for (const std::string& item : items) {
-    if (!text.empty()) text += ", ";
-    text += item;
-  }
-  return text;
+  ShownList shown(", ", "column", "columns");
+  for (const std::string& item : items) shown.add(item);
+  return shown.text();
 }
 
-std::string headerOf(const Table& table) { return IOHandler::headerLine(table); }
+std::string headerOf(const Table& table) { return shownHeader(table); }
 
 std::string columnText(const Schema& schema, int colIndex) {
-  return schema.getColName(colIndex) + " " + schema.getColTypeName(colIndex);
+  return shownName(schema.getColName(colIndex) + " " + schema.getColTypeName(colIndex));
 }
 
 // "The rows R and S differ first in column c, where ...", or with other
@@ -234,11 +233,12 @@ void explainProduct(const QueryTree& tree, const QueryNode& node, const FailedOp
   const Schema& leftSchema = left.getSchema();
   const Schema& rightSchema = right.getSchema();
   std::vector<std::string> shared;
+  // Looked up by hash: operands may have hundreds of thousands of columns.
+  const auto rightNames = rightSchema.firstIndexByName();
+  std::unordered_set<std::string_view> seen;
   for (int colIndex = 0; colIndex < leftSchema.getColCount(); ++colIndex) {
     const std::string& name = leftSchema.getColName(colIndex);
-    if (rightSchema.getColIndexByName(name) >= 0 && std::find(shared.begin(), shared.end(), name) == shared.end()) {
-      shared.push_back(name);
-    }
+    if (rightNames.count(name) > 0 && seen.insert(name).second) shared.push_back(shownName(name));
   }
   report.reason.push_back("product needs operands that share no column name (types do not matter), and both have " +
                           std::string(shared.size() == 1 ? "the column " : "the columns ") + joined(shared) + ".");
@@ -258,22 +258,31 @@ void explainProject(const QueryTree& tree, const QueryNode& node, const Table& o
     report.reason.push_back(Helper::trim(list).empty()
                                 ? "The column list is empty, so it names no column of " + operandLine + "."
                                 : "The column list " + quoted(list) + " names no column of " + operandLine + ".");
-    std::vector<std::string> named;
+    // Each closest name costs a look at every column: a list of thousands
+    // of names gets a few.
+    constexpr std::size_t kMostClosestNames = 10;
+    std::unordered_set<std::string> named;
     for (const std::string& entry : Helper::split(list, ',')) {
-      if (std::find(named.begin(), named.end(), entry) != named.end()) continue;
-      named.push_back(entry);
+      if (named.size() == kMostClosestNames) break;
+      if (!named.insert(entry).second) continue;
       if (const std::optional<std::string> closest = closestColumn(schema, entry)) {
-        report.reason.push_back("The closest column name to " + quoted(std::string_view(entry)) + " is " + *closest + ".");
+        report.reason.push_back("The closest column name to " + quoted(std::string_view(entry)) + " is " +
+                                shownName(*closest) + ".");
       }
     }
     return;
   }
+  // Counted by hash: lists and operands may be hundreds of thousands long.
+  std::unordered_map<std::string_view, std::size_t> namings;
   const std::vector<std::string> entries = Helper::split(list, ',');
+  for (const std::string& entry : entries) ++namings[entry];
+  std::unordered_map<std::string_view, int> columnsNamed;
+  for (int colIndex = 0; colIndex < schema.getColCount(); ++colIndex) ++columnsNamed[schema.getColName(colIndex)];
   for (int colIndex = 0; colIndex < schema.getColCount(); ++colIndex) {
-    const std::string& name = schema.getColName(colIndex);
-    const auto naming = std::count(entries.begin(), entries.end(), name);
-    int columns = 0;
-    for (int other = 0; other < schema.getColCount(); ++other) columns += schema.getColName(other) == name ? 1 : 0;
+    const std::string name = shownName(schema.getColName(colIndex));
+    const auto found = namings.find(schema.getColName(colIndex));
+    const std::size_t naming = found == namings.end() ? 0 : found->second;
+    const int columns = columnsNamed[schema.getColName(colIndex)];
     if (naming >= 2) {
       report.reason.push_back("The column list names the column " + name + " " +
                               (naming == 2 ? std::string("twice") : std::to_string(naming) + " times") + ".");

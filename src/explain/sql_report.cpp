@@ -9,6 +9,7 @@
 #include "explain/layout.h"
 #include "explain/text_report.h"
 #include "files/iohandler.h"
+#include "program/failure.h"
 #include "query/query_tree.h"
 
 namespace explain {
@@ -39,13 +40,21 @@ int writeSqlReport(const std::filesystem::path& input, const SqlOptions& options
   try {
     translation = translateToSql(tree, tables, options);
   } catch (...) {
+    // Memory may run out in the translation where relquery's own run would
+    // not: that is no failure of relquery's to explain.
+    if (failureOf(std::current_exception()).kind == FailureKind::OUT_OF_MEMORY) {
+      err << "No SQL: memory ran out while the query was evaluated and said in SQL.\n";
+      return 1;
+    }
     // relquery itself fails on this input: the explainer says where and why.
     return explainInstead(input, rows, err);
   }
   if (translation.translated()) {
     out << translation.script;
     out.flush();
-    return out ? 0 : 1;
+    if (out) return 0;
+    err << "relquery-explain: cannot write the SQL to standard output\n";
+    return 1;
   }
   const Span span = tree.node(translation.node).text;
   const Window window = windowAround(query, span);

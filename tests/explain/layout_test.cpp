@@ -31,7 +31,9 @@ TEST(ExplainLayout, ValuesLongerThanALineAreShortenedWithTheirLength) {
   const std::string line(100, 'x');
   EXPECT_EQ(explain::shownText(line), "'" + line + "'");
   const std::string text = std::string(50, 'h') + "m" + std::string(50, 't');
-  EXPECT_EQ(explain::shownText(text), "'" + std::string(28, 'h') + "..." + std::string(29, 't') + "' (101 bytes)");
+  std::string shortened(1, '\'');  // piece by piece, for g++ 12's false warning
+  shortened += std::string(28, 'h') + "..." + std::string(29, 't') + "' (101 bytes)";
+  EXPECT_EQ(explain::shownText(text), shortened);
   // In a row line only the long text changes; commas never fall inside a value.
   EXPECT_EQ(explain::shownRowLine("7,'" + text + "','y'"),
             "7,'" + std::string(28, 'h') + "..." + std::string(29, 't') + "' (101 bytes),'y'");
@@ -40,6 +42,65 @@ TEST(ExplainLayout, ValuesLongerThanALineAreShortenedWithTheirLength) {
   // A query past the page's width keeps its ends and says how long it was.
   EXPECT_EQ(explain::shortenLongText("abcdefghij", 10), "abcdefghij");
   EXPECT_EQ(explain::shortenLongText("abcdefghijk", 10), "abc...hijk (11 bytes)");
+}
+
+// "first" through "last" joined by `separator`, each piece made by `piece`.
+template <typename Piece>
+std::string joinedRange(int first, int last, const std::string& separator, Piece piece) {
+  std::string text;
+  for (int number = first; number <= last; ++number) {
+    if (number > first) text += separator;
+    text += piece(number);
+  }
+  return text;
+}
+
+TEST(ExplainLayout, RowsOfManyValuesKeepTheFirstOnesAndCountTheRest) {
+  const auto number = [](int value) { return std::to_string(value); };
+  const std::string text150 = std::string(75, 'h') + std::string(75, 't');
+  // Built piece by piece: g++ 12 warns falsely on "'" + a temporary string.
+  std::string shortText150(1, '\'');
+  shortText150 += std::string(28, 'h') + "..." + std::string(29, 't') + "' (150 bytes)";
+  const struct {
+    const char* name;
+    std::string line;
+    std::string shown;
+  } cases[] = {
+      // 0-9 take 19 bytes and each further number 3: 10-69 end at byte 199.
+      {"300 numbers", joinedRange(0, 299, ",", number), joinedRange(0, 69, ",", number) + ",... and 230 more values"},
+      {"71 numbers, one left out", joinedRange(0, 70, ",", number), joinedRange(0, 69, ",", number) + ",... and 1 more value"},
+      {"70 numbers fit", joinedRange(0, 69, ",", number), joinedRange(0, 69, ",", number)},
+      // Each shortened text takes 74 bytes: two and a comma fit, a third not.
+      {"long texts shortened first", "1,'" + text150 + "','" + text150 + "','" + text150 + "',2",
+       "1," + shortText150 + "," + shortText150 + ",... and 2 more values"},
+      {"empty texts are values", joinedRange(0, 99, ",", [](int) { return std::string("''"); }),
+       joinedRange(0, 66, ",", [](int) { return std::string("''"); }) + ",... and 33 more values"},
+  };
+  for (const auto& rowCase : cases) {
+    const std::string shown = explain::shownRowLine(rowCase.line);
+    EXPECT_EQ(shown, rowCase.shown) << rowCase.name;
+    // A row of product shows its operands' rows joined, however they were cut.
+    explain::ShownList joined(",", "value", "values");
+    explain::addShownRow(joined, shown);
+    EXPECT_EQ(joined.text(), shown) << rowCase.name << ": read back";
+  }
+}
+
+TEST(ExplainLayout, ListsJoinedFromShownPiecesLeaveOutTheRestAtOnce) {
+  explain::ShownList list(", ", "column", "columns");
+  list.add(std::string(150, 'a'));  // the first piece is always kept, however wide
+  list.add("b int");                // 150 + 2 + 5 bytes fit
+  list.add(std::string(50, 'c'));   // past 200 bytes: left out
+  list.add("d int");                // would fit, but comes after one left out
+  list.leaveOut(3);
+  EXPECT_EQ(list.text(), std::string(150, 'a') + ", b int, ... and 5 more columns");
+  explain::ShownList empty(",", "value", "values");
+  EXPECT_EQ(empty.text(), "");
+  explain::addShownRow(empty, "");  // a row without columns has no value
+  EXPECT_EQ(empty.text(), "");
+  EXPECT_EQ(explain::shownName(std::string(100, 'n')), std::string(100, 'n'));
+  EXPECT_EQ(explain::shownName(std::string(101, 'n') + " int"),
+            std::string(28, 'n') + "..." + std::string(25, 'n') + " int (105 bytes)");
 }
 
 TEST(ExplainLayout, RowCounts) {

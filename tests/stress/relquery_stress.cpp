@@ -5,19 +5,21 @@
 // the exit code, the first line of standard error and the output file are
 // checked against results worked out independently by the generator.
 //
-// Usage: relquery_stress RELQUERY WORK_DIR GROUP
+// Usage: relquery_stress RELQUERY WORK_DIR GROUP [EXPLAIN [no-memory-limits]]
 // where GROUP names one of the case groups below; every case of the group is
-// run and each failure is reported under its case name.
+// run and each failure is reported under its case name. With EXPLAIN, the
+// path of relquery-explain, each input also goes through its report, its
+// page and its SQL, held to relquery's run (explain_runs.h); the groups
+// "explain-output" and "memory-capped" are for it. no-memory-limits leaves
+// out the runs under a memory limit (a sanitized build reserves far more
+// address space than it uses).
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
@@ -27,21 +29,17 @@
 #include <utility>
 #include <vector>
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
+#include "explain_runs.h"
+#include "stress_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// What one run of the binary left behind.
-struct Result {
-  int status = -1;
-  std::string signalNote;             // set when the process did not exit normally
-  std::string message;                // first line of standard error
-  std::optional<std::string> output;  // the output file, when there is one
-};
+using stress::excerpt;
+using stress::readFile;
+using stress::Result;
+using stress::writeFile;
 
 // Returns an empty string when the result is right, else what is wrong.
 using Check = std::function<std::string(const Result&)>;
@@ -49,6 +47,7 @@ using Check = std::function<std::string(const Result&)>;
 struct Scenario {
   std::string input;
   Check check;
+  std::string commandPrefix = {};  // put before the command, as "prlimit --as=N "
 };
 
 // A named case: one input, or several checked one after another.
@@ -64,34 +63,6 @@ std::function<std::vector<Scenario>()> single(MakeOne makeOne) {
     scenarios.push_back(makeOne());  // moved: some inputs are 100 MB
     return scenarios;
   };
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-// A short printable rendering of a byte range, for failure messages.
-std::string excerpt(const std::string& bytes, std::size_t from) {
-  std::string shown;
-  const std::size_t to = std::min(bytes.size(), from + 60);
-  for (std::size_t at = from; at < to; ++at) {
-    const auto byte = static_cast<unsigned char>(bytes[at]);
-    if (byte >= 32 && byte < 127 && byte != '\\') {
-      shown += static_cast<char>(byte);
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-      shown += escaped;
-    }
-  }
-  return "\"" + shown + (to < bytes.size() ? "\"..." : "\"");
 }
 
 std::string describeDifference(const std::string& actual, const std::string& expected) {
@@ -166,6 +137,13 @@ Check endsInOrder(std::string queryLine) {
     }
     return "exit code " + std::to_string(result.status) + " with message " + excerpt(result.message, 0);
   };
+}
+
+// The query line of an input: its first line, less a CR before its LF.
+std::string queryLineOf(const std::string& input) {
+  std::string line = input.substr(0, input.find('\n'));
+  if (line.size() < input.size() && !line.empty() && line.back() == '\r') line.pop_back();
+  return line;
 }
 
 std::string repeat(const std::string& piece, std::size_t count) {
@@ -582,62 +560,160 @@ std::vector<Case> lineEndCases() {
 }
 
 // ---------------------------------------------------------------------------
+// Tables of 300,000 columns, where every step that lists columns or values
+// must stay linear in them.
 
-Result runBinary(const std::string& relquery, const fs::path& folder, const std::string& input) {
+constexpr int kWideColumns = 300'000;
+
+// W(c0 int, c1 char, ...) and two rows of short values (0,'v1',2,... and
+// 1,'w1',3,...), then V(x int).
+std::string wideInput(const std::string& query) {
+  std::string columns;
+  std::string first;
+  std::string second;
+  for (int index = 0; index < kWideColumns; ++index) {
+    // Appended piece by piece: g++ 12 warns falsely on "'" + a temporary.
+    const std::string number = std::to_string(index);
+    const bool isNumber = index % 2 == 0;
+    columns += index == 0 ? "c" : ", c";
+    columns += number;
+    columns += isNumber ? " int" : " char";
+    if (index > 0) {
+      first += ',';
+      second += ',';
+    }
+    first += isNumber ? "" : "'v";
+    first += number;
+    first += isNumber ? "" : "'";
+    second += isNumber ? "" : "'w";
+    second += isNumber ? std::to_string(index + 1) : number;
+    second += isNumber ? "" : "'";
+  }
+  return query + "\nW(" + columns + ")\n" + first + "\n" + second + "\n\nV(x int)\n1\n";
+}
+
+// A failure after the input tables are written: `message` and exit 1; the
+// output is relquery's own concern, checked by the other groups.
+Check failsWith(std::string message) {
+  return [message = std::move(message)](const Result& result) {
+    std::string problems = checkStatus(result, 1, message);
+    if (!result.output) problems += "no output file";
+    return problems;
+  };
+}
+
+// A completed run whose output ends with the result `resultBlock`.
+Check succeedsEndingWith(std::string resultBlock) {
+  return [resultBlock = std::move(resultBlock)](const Result& result) {
+    std::string problems = checkStatus(result, 0, "");
+    if (!result.output) return problems + "no output file";
+    const std::string ending = resultBlock + "\n";
+    if (result.output->size() < ending.size() ||
+        result.output->compare(result.output->size() - ending.size(), ending.size(), ending) != 0) {
+      problems += "the result is not " + excerpt(resultBlock, 0);
+    }
+    return problems;
+  };
+}
+
+std::vector<Case> wideTableCases() {
+  const auto wide = [](const char* name, const std::string& query, Check check) {
+    return Case{name, single([query, check] { return Scenario{wideInput(query), check}; })};
+  };
+  std::string manyNames;  // 300,000 names of no column
+  for (int index = 0; index < kWideColumns; ++index) manyNames += ",z" + std::to_string(index);
+  return {
+      wide("table-of-300000-columns", "W", endsInOrder("W")),
+      wide("projection-of-2-of-300000-columns", "project(W,c1,c0)",
+           succeedsEndingWith("(c0 int, c1 char)\n0,'v1'\n1,'w1'\n\n")),
+      wide("product-sharing-300000-column-names", "product(W,W)", failsWith("Schema error")),
+      wide("union-of-300000-columns-with-1", "union(W,V)", failsWith("Schema error")),
+      wide("rename-with-too-few-names", "rename(W,R(a,b))", failsWith("Schema error")),
+      wide("project-naming-300000-columns-of-none", "project(W" + manyNames + ")", failsWith("Schema error")),
+      // c01 is no column, so it reads as the number 0, beside a text.
+      wide("select-misspelt-column-of-300000", "select(W,EQ(c01,'x'))", failsWith("Parse error")),
+  };
+}
+
+// ---------------------------------------------------------------------------
+// Runs under a cap on their address space: memory runs out while the input
+// is read, or later.
+
+std::vector<Case> memoryCappedCases() {
+  const auto capped = [](const char* name, std::size_t bytes, auto makeInput) {
+    return Case{name, single([bytes, makeInput] {
+                  Scenario scenario{makeInput(), endsInOrder("")};
+                  scenario.check = endsInOrder(queryLineOf(scenario.input));
+                  scenario.commandPrefix = "prlimit --as=" + std::to_string(bytes) + " ";
+                  return scenario;
+                })};
+  };
+  return {
+      capped("text-of-64-MB-under-a-cap-of-48-MB", 48u << 20,
+             [] { return "A\nA(t char)\n'" + std::string(64u << 20, 'x') + "'\n"; }),
+      capped("300000-columns-under-a-cap-of-200-MB", 200u << 20, [] { return wideInput("project(W,c0)"); }),
+      capped("product-under-a-cap-of-100-MB", 100u << 20, [] {
+        std::string rows;
+        for (int index = 0; index < 3000; ++index) rows += std::to_string(index) + ",'" + std::string(20, 'r') + "'\n";
+        return "product(A,rename(A,B(u,v)))\nA(x int, y char)\n" + rows;
+      }),
+  };
+}
+
+// ---------------------------------------------------------------------------
+// What relquery-explain writes, written to a full device: the runner checks
+// these inputs with checkWritesToAFullDevice as well.
+
+std::vector<Case> explainOutputCases() {
+  return {
+      {"small-input-to-a-full-device", single([] {
+         return Scenario{"A\n" + kSmallTable, succeedsWith(smallRun("A", kSmallWritten))};
+       })},
+  };
+}
+
+// ---------------------------------------------------------------------------
+
+Result runBinary(const std::string& relquery, const fs::path& folder, const Scenario& scenario) {
   const fs::path inputPath = folder / "input.txt";
   const fs::path outputPath = folder / "output.txt";
-  const fs::path errorPath = folder / "stderr.txt";
   fs::remove(outputPath);
-  writeFile(inputPath, input);
-#ifdef _WIN32
-  const std::string nullDevice = "NUL";
-#else
-  const std::string nullDevice = "/dev/null";
-#endif
-  const std::string command = "\"" + relquery + "\" \"" + inputPath.string() + "\" \"" + outputPath.string() +
-                              "\" < " + nullDevice + " > " + nullDevice + " 2> \"" + errorPath.string() + "\"";
-  const int raw = std::system(command.c_str());
-  Result result;
-#ifdef _WIN32
-  result.status = raw;
-#else
-  if (WIFEXITED(raw)) {
-    result.status = WEXITSTATUS(raw);
-    // The shell reports a process killed by a signal as 128 + the signal.
-    if (result.status > 128) result.signalNote = "killed by signal " + std::to_string(result.status - 128);
-  } else if (WIFSIGNALED(raw)) {
-    result.signalNote = "killed by signal " + std::to_string(WTERMSIG(raw));
-  } else {
-    result.signalNote = "no exit status (raw status " + std::to_string(raw) + ")";
-  }
-#endif
-  const std::string errors = readFile(errorPath);
-  result.message = errors.substr(0, errors.find('\n'));
+  writeFile(inputPath, scenario.input);
+  Result result = stress::runShell(scenario.commandPrefix + stress::quotedPath(relquery) + " " +
+                                       stress::quotedPath(inputPath) + " " + stress::quotedPath(outputPath) +
+                                       " > /dev/null",
+                                   folder / "stderr.txt");
   if (fs::exists(outputPath)) result.output = readFile(outputPath);
   return result;
 }
 
 std::map<std::string, std::vector<Case>> caseGroups() {
   return {
-      {"deep-query", deepQueryCases()},     {"deep-condition", deepConditionCases()},
-      {"long-lines", longLineCases()},      {"big-input", bigInputCases()},
-      {"bytes", byteCases()},               {"line-ends", lineEndCases()},
+      {"deep-query", deepQueryCases()},       {"deep-condition", deepConditionCases()},
+      {"long-lines", longLineCases()},        {"big-input", bigInputCases()},
+      {"bytes", byteCases()},                 {"line-ends", lineEndCases()},
+      {"wide-tables", wideTableCases()},      {"memory-capped", memoryCappedCases()},
+      {"explain-output", explainOutputCases()},
   };
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 4) {
-    std::cerr << "usage: relquery_stress RELQUERY WORK_DIR GROUP\n";
+  if (argc < 4 || argc > 6 || (argc == 6 && std::string(argv[5]) != "no-memory-limits")) {
+    std::cerr << "usage: relquery_stress RELQUERY WORK_DIR GROUP [EXPLAIN [no-memory-limits]]\n";
     return 2;
   }
   const std::string relquery = argv[1];
   const fs::path workDir = argv[2];
+  const std::string groupName = argv[3];
+  std::optional<stress::ExplainSetting> explain;
+  if (argc >= 5) explain = stress::ExplainSetting{argv[4], ""};
+  const bool memoryLimits = argc < 6;
   const auto groups = caseGroups();
-  const auto group = groups.find(argv[3]);
+  const auto group = groups.find(groupName);
   if (group == groups.end()) {
-    std::cerr << "no case group named " << argv[3] << "\n";
+    std::cerr << "no case group named " << groupName << "\n";
     return 2;
   }
   int failures = 0;
@@ -649,8 +725,17 @@ int main(int argc, char* argv[]) {
     const auto started = std::chrono::steady_clock::now();
     std::string problems;
     for (std::size_t index = 0; index < scenarios.size(); ++index) {
-      const Result result = runBinary(relquery, folder, scenarios[index].input);
-      const std::string problem = scenarios[index].check(result);
+      const Scenario& scenario = scenarios[index];
+      if (!memoryLimits && !scenario.commandPrefix.empty()) continue;
+      const Result result = runBinary(relquery, folder, scenario);
+      std::string problem = scenario.check(result);
+      if (explain) {
+        stress::ExplainSetting setting = *explain;
+        setting.commandPrefix = scenario.commandPrefix;
+        const fs::path input = folder / "input.txt";
+        problem += stress::checkExplainRuns(setting, folder, input, queryLineOf(scenario.input), result);
+        if (groupName == "explain-output") problem += stress::checkWritesToAFullDevice(setting, folder, input);
+      }
       if (!problem.empty()) {
         problems += (scenarios.size() > 1 ? "file " + std::to_string(index) + ": " : "") + problem + "\n      ";
       }
