@@ -58,7 +58,13 @@ class Recorder final : public QueryObserver {
     // preview needs room the result did not); the node then fails with it.
     const TableView* viewed = nullptr;
     try {
-      viewed = input ? &inputView(*input) : &made.emplace(viewOf(queryNode, result));
+      if (input) {
+        viewed = &inputView(*input);
+      } else if (const std::optional<QueryNode::Id> operand = unchangedOperand(queryNode, result)) {
+        viewed = &made.emplace(operandView(*operand));
+      } else {
+        viewed = &made.emplace(viewOf(queryNode, result));
+      }
     } catch (...) {
       nodeFailed(queryNode, std::current_exception());
       throw;
@@ -114,6 +120,28 @@ class Recorder final : public QueryObserver {
     bool clash = false;
     bool everyRowDistinct = false;
   };
+
+  // The left operand of a union that added no row to it: the union's rows
+  // are distinct and hold the operand's distinct rows, so as many of them
+  // are those very rows; it keeps the operand's name and columns, so its
+  // header is the same too. It then shows just as the operand does. An
+  // operand whose rows have no order is left to the full view, which
+  // reports where.
+  std::optional<QueryNode::Id> unchangedOperand(const QueryNode& queryNode, const Table& result) const {
+    if (queryNode.form != QueryForm::UNION) return std::nullopt;
+    const QueryNode::Id operand = queryNode.children[0];
+    const std::shared_ptr<const Preview>& shown = _explanation.nodes[operand].result;
+    if (!shown || _viewed[operand].clash || result.getRowCount() != shown->rowCount) return std::nullopt;
+    return operand;
+  }
+
+  // The view of a union's result that shows just as its left operand does.
+  TableView operandView(QueryNode::Id operand) const {
+    TableView view;
+    view.preview = _explanation.nodes[operand].result;
+    view.everyRowDistinct = true;
+    return view;
+  }
 
   // The view of `result`, the table of `queryNode`, taking what the views of
   // its table arguments found where that tells enough: the rows of a product

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -98,34 +100,47 @@ class Columns {
 };
 
 // Gathers the report in a block and hands whole blocks to the stream: a
-// deep query makes millions of short pieces.
+// deep query makes millions of short pieces, each copied straight into the
+// block.
 class Out {
  public:
-  explicit Out(std::ostream& os) : _os(os) { _block.reserve(kBlock + 4096); }
+  explicit Out(std::ostream& os) : _os(os), _block(std::make_unique<char[]>(kBlock)) {}
   ~Out() { flush(); }
   Out(const Out&) = delete;
   Out& operator=(const Out&) = delete;
 
   Out& operator<<(std::string_view text) {
-    _block += text;
-    if (_block.size() >= kBlock) flush();
+    if (text.size() > kBlock - _used) {
+      flush();
+      if (text.size() > kBlock) {
+        _os.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return *this;
+      }
+    }
+    std::memcpy(_block.get() + _used, text.data(), text.size());
+    _used += text.size();
     return *this;
   }
-  Out& operator<<(char character) { return *this << std::string_view(&character, 1); }
+  Out& operator<<(char character) {
+    if (_used == kBlock) flush();
+    _block[_used++] = character;
+    return *this;
+  }
   Out& operator<<(std::size_t count) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
     return *this << std::string_view(digits, static_cast<std::size_t>(end - digits));
   }
   void flush() {
-    _os.write(_block.data(), static_cast<std::streamsize>(_block.size()));
-    _block.clear();
+    _os.write(_block.get(), static_cast<std::streamsize>(_used));
+    _used = 0;
   }
 
  private:
   static constexpr std::size_t kBlock = std::size_t(1) << 20;
   std::ostream& _os;
-  std::string _block;
+  std::unique_ptr<char[]> _block;
+  std::size_t _used = 0;
 };
 
 void writeNode(const Explanation& explanation, const Node& node, const Columns& columns, Out& out) {

@@ -21,6 +21,19 @@ inline void prefetch(const void* address) {
 #endif
 }
 
+// Whether prefetch() does nothing: WebAssembly has no such instruction.
+// Passes over scattered rows then read a batch of rows ahead at once instead
+// (fetchNow), so that their waits on memory overlap.
+#if defined(__wasm__)
+constexpr bool kFetchInBatches = true;
+#else
+constexpr bool kFetchInBatches = false;
+#endif
+
+// Reads the byte at `address` and drops it: the memory is on its way once
+// this returns, while the processor goes on. `address` must be readable.
+inline void fetchNow(const void* address) { static_cast<void>(*static_cast<const volatile char*>(address)); }
+
 // The same for the memory `bytes` past `address`, which may lie beyond the
 // end of its array: the address is only computed, never used to read.
 inline void prefetchAhead(const void* address, std::size_t bytes) {

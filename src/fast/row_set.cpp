@@ -143,14 +143,27 @@ std::size_t RowSet::findSlot(const RowList& rows, std::size_t index, std::uint64
   }
 }
 
-void RowSet::prefetch(std::uint64_t hash) const { ::prefetch(&_slots[hash & _mask]); }
+namespace {
+
+// A prefetch, or where there is none a read of a batch (forEachHashed).
+void startFetching(const void* address) {
+  if constexpr (kFetchInBatches) {
+    fetchNow(address);
+  } else {
+    ::prefetch(address);
+  }
+}
+
+}  // namespace
+
+void RowSet::prefetch(std::uint64_t hash) const { startFetching(&_slots[hash & _mask]); }
 
 void RowSet::prefetchCandidate(std::uint64_t hash) const {
   const std::uint64_t entry = _slots[hash & _mask];
   if (entry == 0 || !fingerprintMatches(entry, hash)) return;
   std::uint32_t index = indexIn(entry);
   const RowList& rows = listOf(index);
-  ::prefetch(rows.rowAt(index).bytes);
+  startFetching(rows.rowAt(index).bytes);
 }
 
 bool RowSet::insert(std::uint32_t index, std::uint64_t hash) {

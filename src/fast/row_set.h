@@ -1,10 +1,12 @@
 // A hash set of rows, for duplicate tests in linear time.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "fast/prefetch.h"
 #include "model/row_list.h"
 
 // A set of rows of one width, by value: two rows are the same when
@@ -60,6 +62,19 @@ void forEachHashed(const RowSet& set, std::size_t count, HashOf&& hashOf, Visit&
   constexpr std::size_t kAhead = 16;
   constexpr std::size_t kNear = 8;
   std::uint64_t hashes[kAhead];
+  if constexpr (kFetchInBatches) {
+    // A batch at a time: every slot of the batch, then every row they hold.
+    for (std::size_t batch = 0; batch < count; batch += kAhead) {
+      const std::size_t size = std::min(kAhead, count - batch);
+      for (std::size_t at = 0; at < size; ++at) {
+        hashes[at] = hashOf(batch + at);
+        set.prefetch(hashes[at]);
+      }
+      for (std::size_t at = 0; at < size; ++at) set.prefetchCandidate(hashes[at]);
+      for (std::size_t at = 0; at < size; ++at) visit(batch + at, hashes[at]);
+    }
+    return;
+  }
   for (std::size_t index = 0; index < count && index < kAhead; ++index) {
     hashes[index] = hashOf(index);
     set.prefetch(hashes[index]);

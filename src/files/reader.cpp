@@ -3,6 +3,7 @@
 #include <fstream>
 #include <istream>
 
+#include "files/file_buffer.h"
 #include "files/iohandler.h"
 #include "model/helper.h"
 #include "model/table_builder.h"
@@ -77,7 +78,10 @@ std::vector<Table> IOHandler::readInputFile(const std::filesystem::path& path, s
                                             std::size_t* linesRead) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) throw IOEXCEPTION;
-  std::ifstream file(path, std::ios::binary);
+  FileBuffer buffer;
+  std::ifstream file;
+  buffer.lendTo(*file.rdbuf());
+  file.open(path, std::ios::binary);
   if (!file.is_open()) throw IOEXCEPTION;
   return readInput(file, query, linesRead);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/dataset.h"
+#include "files/file_buffer.h"
 #include "files/iohandler.h"
 #include "program/failure.h"
 #include "program/platform.h"
@@ -32,8 +33,10 @@ int main(int argc, char* argv[]) {
   }
   const std::filesystem::path& inputPath = arguments[0];
   const std::filesystem::path& outputPath = arguments[1];
+  FileBuffer outputBuffer;
   std::ofstream output;
   try {
+    outputBuffer.lendTo(*output.rdbuf());
     std::string query;
     // The input is read and closed before the output is opened, so a failed
     // read leaves the output untouched.

@@ -66,8 +66,17 @@ void OutputOrder::forEachDistinctRow(const RowList& rows, Visit&& visit) const {
   constexpr std::size_t kLine = 64;
   const std::size_t count = size();
   for (std::size_t place = 0; place < count; ++place) {
-    if (place + kRowsAhead < count) prefetch(rows.rowAt((*this)[place + kRowsAhead]).bytes);
-    if (place + kWholeRowsAhead < count) {
+    if constexpr (kFetchInBatches) {
+      if (place % kRowsAhead == 0) {
+        const std::size_t batchEnd = std::min(count, place + 2 * kRowsAhead);
+        for (std::size_t ahead = place + kRowsAhead; ahead < batchEnd; ++ahead) {
+          fetchNow(rows.rowAt((*this)[ahead]).bytes);
+        }
+      }
+    } else if (place + kRowsAhead < count) {
+      prefetch(rows.rowAt((*this)[place + kRowsAhead]).bytes);
+    }
+    if (!kFetchInBatches && place + kWholeRowsAhead < count) {
       const CellBlock::RowAt soon = rows.rowAt((*this)[place + kWholeRowsAhead]);
       // Its last byte, and every line between; the first line is on its way.
       const std::size_t last = soon.chunk->stride == 0 ? 0 : soon.chunk->stride - 1;

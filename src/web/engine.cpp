@@ -1,8 +1,9 @@
-// The engine of the browser page: answerInput called from JavaScript (the
-// page's Web Worker, page/worker.js) through a few plain C functions. The
-// worker writes the editor's text to the module's in-memory file system as
-// the input file, calls relqueryAnswer, and reads the parts of the answer out
-// of the module's memory.
+// The engine of the browser page: answerInput and sqlOf called from
+// JavaScript (the page's Web Worker, page/worker.js) through a few plain C
+// functions. The worker writes the editor's text to the module's in-memory
+// file system as the input file, calls relqueryAnswer (and relquerySql when
+// the SQL is shown), and reads the parts of the answer out of the module's
+// memory.
 #include <emscripten.h>
 
 #include <cstddef>
@@ -21,8 +22,10 @@ constexpr const char* kInputPath = "/input.txt";
 // course, and every list short enough to start open.
 constexpr std::size_t kRowsShown = 10;
 
-// The last answer, which the part functions read until the next one.
+// The last answer and the SQL of its input, which the part functions read
+// until the next one.
 web::PageAnswer lastAnswer;
+web::PageSql lastSql;
 
 // The parts of an answer, as relqueryPart numbers them.
 enum Part { OUTPUT_FILE = 0, MESSAGE = 1, DRAWING = 2, SQL = 3, STYLE = 4 };
@@ -32,7 +35,7 @@ std::string_view partOf(int part) {
     case OUTPUT_FILE: return lastAnswer.outputFile;
     case MESSAGE: return lastAnswer.message;
     case DRAWING: return lastAnswer.drawing;
-    case SQL: return lastAnswer.sql;
+    case SQL: return lastSql.text;
     case STYLE: {
       static const std::string style = std::string(explain::htmlPageStyle()) + std::string(explain::htmlTreeStyle());
       return style;
@@ -45,12 +48,19 @@ std::string_view partOf(int part) {
 
 extern "C" {
 
-// Answers the input file; returns whether its query was said in SQL.
-EMSCRIPTEN_KEEPALIVE int relqueryAnswer() {
+// Answers the input file: its output file, message and drawing.
+EMSCRIPTEN_KEEPALIVE void relqueryAnswer() {
   // The last answer goes first, so that its memory serves the next.
   lastAnswer = web::PageAnswer();
+  lastSql = web::PageSql();
   lastAnswer = web::answerInput(kInputPath, kRowsShown);
-  return lastAnswer.sqlTranslated ? 1 : 0;
+}
+
+// Says the query of the input file in SQL; returns whether it could be.
+EMSCRIPTEN_KEEPALIVE int relquerySql() {
+  lastSql = web::PageSql();
+  lastSql = web::sqlOf(kInputPath, kRowsShown);
+  return lastSql.translated ? 1 : 0;
 }
 
 // Where part `part` of the last answer lies in memory, and its length in

@@ -68,7 +68,7 @@ std::string failedDrawing(std::string_view message) {
 }  // namespace
 
 PageAnswer answerInput(const std::filesystem::path& input, std::size_t rows) {
-  // Each part fails alone (only for want of memory), so the others still show.
+  // Each part fails alone (only for want of memory), so the other still shows.
   PageAnswer answer;
   runRelquery(input, answer);
   try {
@@ -76,16 +76,21 @@ PageAnswer answerInput(const std::filesystem::path& input, std::size_t rows) {
   } catch (...) {
     answer.drawing = failedDrawing(failureOf(std::current_exception()).message);
   }
+  return answer;
+}
+
+PageSql sqlOf(const std::filesystem::path& input, std::size_t rows) {
+  PageSql sql;
   try {
     std::ostringstream script;
     std::ostringstream reason;
-    answer.sqlTranslated = explain::writeSqlReport(input, SqlOptions{}, rows, script, reason) == 0;
-    answer.sql = answer.sqlTranslated ? script.str() : reason.str();
+    sql.translated = explain::writeSqlReport(input, SqlOptions{}, rows, script, reason) == 0;
+    sql.text = sql.translated ? script.str() : reason.str();
   } catch (...) {
-    answer.sqlTranslated = false;
-    answer.sql = std::string(failureOf(std::current_exception()).message);
+    sql.translated = false;
+    sql.text = std::string(failureOf(std::current_exception()).message);
   }
-  return answer;
+  return sql;
 }
 
 }  // namespace web

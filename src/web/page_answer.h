@@ -1,5 +1,6 @@
 // What the browser page shows for one input file: what relquery writes and
-// prints for it, relquery-explain's drawing of the run, and the query in SQL.
+// prints for it, relquery-explain's drawing of the run, and (apart, only when
+// its tab is shown) the query in SQL.
 #pragma once
 
 #include <cstddef>
@@ -19,15 +20,23 @@ struct PageAnswer {
   // relquery-explain's drawing of the run as an HTML fragment
   // (explain::htmlFragment), every text of the input in it escaped.
   std::string drawing;
-  // What relquery-explain --sql prints: the script when `sqlTranslated`,
-  // else why there is none.
-  std::string sql;
-  bool sqlTranslated = false;
+};
+
+struct PageSql {
+  // What relquery-explain --sql prints: the script when `translated`, else
+  // why there is none.
+  std::string text;
+  bool translated = false;
 };
 
 // Answers the input file at `input`, drawing at most `rows` rows a node.
 // Never throws: when memory runs out, the part that needed it says
-// "Out of memory" (the message, the drawing, the SQL), as relquery would.
+// "Out of memory" (the message, the drawing), as relquery would.
 PageAnswer answerInput(const std::filesystem::path& input, std::size_t rows);
+
+// The query of the input file at `input` in SQL, with at most `rows` rows of
+// each table in its comments. Never throws: when memory runs out, the text
+// says "Out of memory".
+PageSql sqlOf(const std::filesystem::path& input, std::size_t rows);
 
 }  // namespace web

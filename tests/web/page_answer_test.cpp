@@ -58,7 +58,7 @@ TEST(PageAnswer, GivesEveryCaseTheOutputFileAndMessageOfRelquery) {
     const std::string message = fs::exists(folder / "stderr") ? firstLine(readFile(folder / "stderr")) : std::string();
     EXPECT_EQ(answer.message, message) << name;
     EXPECT_FALSE(answer.drawing.empty()) << name;
-    EXPECT_FALSE(answer.sql.empty()) << name;
+    EXPECT_FALSE(web::sqlOf(folder / "input", 10).text.empty()) << name;
   }
   EXPECT_GT(cases, 50) << "the cases were not found in " << RELQUERY_CASES_DIR;
 }
@@ -70,16 +70,19 @@ TEST(PageAnswer, DrawsTheFailingNodeAndSaysWhyThereIsNoSql) {
   EXPECT_EQ(answer.outputFile, "project(T,nosuch)\n\nT(a int)\n1\n\n");
   EXPECT_NE(answer.drawing.find("class=\"node failed\""), std::string::npos) << answer.drawing;
   EXPECT_NE(answer.drawing.find("<mark>"), std::string::npos) << "the failing part is marked under the query";
-  EXPECT_FALSE(answer.sqlTranslated);
-  EXPECT_EQ(firstLine(answer.sql), "No SQL: relquery fails on this input.");
+  const web::PageSql sql = web::sqlOf(input.path(), 10);
+  EXPECT_FALSE(sql.translated);
+  EXPECT_EQ(firstLine(sql.text), "No SQL: relquery fails on this input.");
 }
 
 TEST(PageAnswer, SaysTheQueryInSql) {
-  const web::PageAnswer answer = web::answerInput(fs::path(RELQUERY_EXAMPLES_DIR) / "join.txt", 10);
+  const fs::path input = fs::path(RELQUERY_EXAMPLES_DIR) / "join.txt";
+  const web::PageAnswer answer = web::answerInput(input, 10);
   EXPECT_EQ(answer.message, "");
   EXPECT_EQ(answer.outputFile, readFile(fs::path(RELQUERY_EXAMPLES_DIR) / "join.expected"));
-  EXPECT_TRUE(answer.sqlTranslated);
-  EXPECT_NE(answer.sql.find("SELECT"), std::string::npos) << answer.sql;
+  const web::PageSql sql = web::sqlOf(input, 10);
+  EXPECT_TRUE(sql.translated);
+  EXPECT_NE(sql.text.find("SELECT"), std::string::npos) << sql.text;
 }
 
 TEST(PageAnswer, DrawsMarkupOfTheInputAsText) {

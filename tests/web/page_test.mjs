@@ -231,6 +231,7 @@ async function main() {
 
     // The SQL tab shows the query in SQL.
     await page.click('#tab-sql');
+    await settled(page);
     const sql = await page.$eval('#sql', (element) => ({ text: element.textContent, visible: element.offsetParent !== null }));
     check(sql.visible && /^\s*(CREATE|--)/m.test(sql.text) && sql.text.includes('SELECT'), `the SQL tab shows: ${sql.text.slice(0, 200)}`);
     await page.click('#tab-tree');

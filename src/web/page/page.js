@@ -28,14 +28,19 @@
     [$('engine-source').textContent, '\n', $('worker-source').textContent], { type: 'text/javascript' }));
 
   let worker = null;
-  let running = null; // { id, input } of the answer under way
+  let running = null; // { id } of the answer (or the SQL) under way
   let waiting = null; // the newest input, while an answer is under way
   let patience = null;
   let pauseTimer = null;
   let nextId = 1;
   let answers = 0;
+  let finishes = 0;
   let lastInputAt = 0;
   let lastOutput = new Uint8Array(0);
+  // The answer shown (0: none) and the one whose SQL #sql holds. The SQL is
+  // made only while its tab is shown: it costs as much as the rest.
+  let shownId = 0;
+  let sqlOfId = 0;
 
   function setStatus(state, text) {
     status.dataset.state = state;
@@ -54,6 +59,8 @@
   function restartWorker() {
     worker.terminate();
     running = null;
+    // The new worker has no input: the SQL of the one shown cannot be made.
+    shownId = 0;
     startWorker();
   }
 
@@ -68,6 +75,16 @@
     running = { id: nextId++ };
     setStatus('busy', 'Evaluating');
     worker.postMessage({ id: running.id, input: bytes }, [bytes.buffer]);
+  }
+
+  // Asks the worker, if free, for the SQL of the answer shown, when the SQL
+  // tab is shown and no newer input waits.
+  function requestSql() {
+    if (running || waiting || pauseTimer !== null || !shownId || sqlOfId === shownId) return;
+    if ($('panel-sql').hidden) return;
+    running = { id: shownId, sql: true };
+    setStatus('busy', 'Writing SQL');
+    worker.postMessage({ id: shownId, sql: true });
   }
 
   function giveUp() {
@@ -88,6 +105,9 @@
     if (data.failed !== undefined) {
       fail(running, 'The engine stopped: ' + data.failed);
       restartWorker();
+    } else if (data.sql !== undefined) {
+      running = null;
+      showSql(data);
     } else {
       running = null;
       show(data);
@@ -100,18 +120,22 @@
       const bytes = waiting;
       waiting = null;
       submit(bytes);
+    } else {
+      requestSql();
     }
   }
 
   function fail(job, text) {
     if (!job) return;
     running = null;
+    shownId = 0;
+    sqlOfId = 0;
     message.textContent = text;
     drawing.textContent = '';
     outputFile.textContent = '';
     sql.textContent = '';
     lastOutput = new Uint8Array(0);
-    finish();
+    finish(true);
   }
 
   function show(answer) {
@@ -119,21 +143,33 @@
     outputFile.textContent = decoder.decode(answer.outputFile);
     message.textContent = answer.message;
     drawing.innerHTML = answer.drawing;
-    sql.textContent = answer.sql;
-    sql.dataset.translated = String(answer.sqlTranslated);
-    finish();
+    shownId = answer.id;
+    sql.textContent = '';
+    delete sql.dataset.translated;
+    finish(true);
   }
 
-  // Once the answer is drawn (after the next frame), the status says so:
-  // "done" when no newer input is on its way. It also tells scripts how
-  // many answers came and how long the last one took from the last key.
-  function finish() {
-    answers += 1;
+  function showSql(answer) {
+    if (answer.id !== shownId) return;
+    sqlOfId = answer.id;
+    sql.textContent = answer.sql;
+    sql.dataset.translated = String(answer.sqlTranslated);
+    finish(false);
+  }
+
+  // Once the answer (or its SQL) is drawn (after the next frame), the status
+  // says so: "done" when nothing newer is on its way. It also tells scripts
+  // how many answers came and how long the last one took from the last key.
+  function finish(isAnswer) {
+    if (isAnswer) answers += 1;
     const answer = answers;
+    const finishing = ++finishes;
     requestAnimationFrame(() => setTimeout(() => {
-      if (answer !== answers) return;
-      status.dataset.answers = String(answer);
-      status.dataset.elapsedMs = (performance.now() - lastInputAt).toFixed(1);
+      if (isAnswer && answer === answers) {
+        status.dataset.answers = String(answer);
+        status.dataset.elapsedMs = (performance.now() - lastInputAt).toFixed(1);
+      }
+      if (finishing !== finishes) return;
       const pending = pauseTimer !== null || running !== null || waiting !== null;
       setStatus(pending ? 'busy' : 'done', message.textContent ? 'Failed' : 'Evaluated');
     }, 0));
@@ -205,6 +241,7 @@
       other.setAttribute('aria-selected', String(chosen));
       $(other.getAttribute('aria-controls')).hidden = !chosen;
     }
+    requestSql();
   }
 
   input.addEventListener('input', inputChanged);
@@ -214,7 +251,13 @@
     history.replaceState(null, '', fragment);
     copy(location.href, 'Link');
   });
-  $('copy-sql').addEventListener('click', () => copy(sql.textContent, 'SQL'));
+  $('copy-sql').addEventListener('click', () => {
+    if (sqlOfId === 0 || sqlOfId !== shownId) {
+      say('The SQL is not ready yet.');
+      return;
+    }
+    copy(sql.textContent, 'SQL');
+  });
   $('download').addEventListener('click', () => {
     const anchor = document.createElement('a');
     anchor.href = URL.createObjectURL(new Blob([lastOutput], { type: 'text/plain' }));

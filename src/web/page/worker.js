@@ -38,21 +38,26 @@ const ready = new Promise((resolve) => {
   postMessage({ style: textOf(Part.STYLE) });
 });
 
+// Two kinds of message: an input to answer ({ id, input }), whose file then
+// stays for the SQL, and a request for the SQL of the last input ({ id, sql }),
+// which the page sends only when its tab is shown.
 self.onmessage = async (event) => {
   await ready;
   const { id, input } = event.data;
   try {
+    if (event.data.sql) {
+      const sqlTranslated = engine._relquerySql() !== 0;
+      postMessage({ id, sql: textOf(Part.SQL), sqlTranslated });
+      return;
+    }
     engine.FS.writeFile(INPUT_PATH, input);
-    const sqlTranslated = engine._relqueryAnswer() !== 0;
-    engine.FS.unlink(INPUT_PATH);
+    engine._relqueryAnswer();
     const outputFile = bytesOf(Part.OUTPUT_FILE);
     postMessage({
       id,
       outputFile,
       message: textOf(Part.MESSAGE),
       drawing: textOf(Part.DRAWING),
-      sql: textOf(Part.SQL),
-      sqlTranslated,
     }, [outputFile.buffer]);
   } catch (error) {
     // The engine stopped (it cannot go on after that): the page says so and
