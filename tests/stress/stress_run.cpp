@@ -38,7 +38,14 @@ std::string excerpt(const std::string& bytes, std::size_t from) {
   return "\"" + shown + (to < bytes.size() ? "\"..." : "\"");
 }
 
-std::string quotedPath(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
+// Built by appending: g++ 12 takes "\"" + text + "\"" at -O3 for an
+// overlapping copy and warns (-Wrestrict), wrongly.
+std::string quotedPath(const std::filesystem::path& path) {
+  std::string quoted = "\"";
+  quoted += path.string();
+  quoted += '"';
+  return quoted;
+}
 
 Result runShell(const std::string& command, const std::filesystem::path& errorPath) {
   const std::string line = command + " < /dev/null 2> " + quotedPath(errorPath);
