@@ -2,9 +2,10 @@
 // tree passes the limits, and that the path to the failing node always is.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "explain/html_tree.h"
@@ -19,7 +20,7 @@ using explain::Node;
 Explanation treeOf(const std::vector<std::vector<std::size_t>>& children) {
   Explanation explanation;
   explanation.queryRead = true;
-  explanation.query = "t";
+  explanation.query = std::string(1, 't');
   auto preview = std::make_shared<explain::Preview>();
   preview->header = "T(a int)";
   for (const std::vector<std::size_t>& list : children) {
@@ -51,16 +52,39 @@ struct Drawn {
   std::vector<std::string> summaries;
 };
 
+// Reads the boxes as <div class="node KIND" id="node-N">TEXT or, for a
+// summary, <div class="node more">TEXT, by hand: g++ 12 warns falsely about
+// the inside of std::regex under the sanitizers.
 Drawn drawn(const Explanation& explanation) {
   std::string html;
   explain::appendHtmlTree(html, explanation, explain::HtmlTreeOptions{});
   Drawn found;
-  const std::regex box(R"re(<div class="node (\w+)"(?: id="node-(\d+)")?>([^<]*))re");
-  for (auto match = std::sregex_iterator(html.begin(), html.end(), box); match != std::sregex_iterator(); ++match) {
-    if ((*match)[1] == "more") {
-      found.summaries.push_back((*match)[3]);
+  const std::string_view page = html;
+  const std::string_view start = "<div class=\"node ";
+  const std::string_view id = " id=\"node-";
+  const auto isWordCharacter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (std::size_t at = page.find(start); at != std::string_view::npos; at = page.find(start, at + 1)) {
+    std::size_t end = at + start.size();
+    const std::size_t kindStart = end;
+    while (end < page.size() && isWordCharacter(page[end])) ++end;
+    const std::string_view kind = page.substr(kindStart, end - kindStart);
+    if (kind.empty() || end == page.size() || page[end] != '"') continue;
+    ++end;
+    std::string number;
+    if (page.substr(end, id.size()) == id) {
+      std::size_t digits = end + id.size();
+      while (digits < page.size() && std::isdigit(static_cast<unsigned char>(page[digits]))) ++digits;
+      if (digits == end + id.size() || digits == page.size() || page[digits] != '"') continue;
+      number = std::string(page.substr(end + id.size(), digits - end - id.size()));
+      end = digits + 1;
+    }
+    if (end == page.size() || page[end] != '>') continue;
+    const std::size_t text = end + 1;
+    const std::string_view rest = page.substr(text, page.find('<', text) - text);
+    if (kind == "more") {
+      found.summaries.emplace_back(rest);
     } else {
-      found.ids.push_back(std::stoul((*match)[2]));
+      found.ids.push_back(std::stoul(number));
     }
   }
   return found;
