@@ -172,6 +172,7 @@ class Recorder final : public QueryObserver {
                                                    const std::shared_ptr<const Preview>& preview) const {
     for (int child = 0; child < queryNode.childCount(); ++child) {
       const std::shared_ptr<const Preview>& operand = _explanation.nodes[queryNode.children[child]].result;
+      if (operand == preview) return preview;  // taken whole from the operand already
       if (operand && *operand == *preview) return operand;
     }
     return preview;
