@@ -73,7 +73,7 @@ std::string kindWord(ColumnKind kind) { return kind == ColumnKind::NUMBER ? "num
 
 class Writer {
  public:
-  Writer(const Expression& condition, const Schema& schema, const std::vector<ColumnKind>& kinds)
+  Writer(const Expression& condition, const Schema& schema, std::span<const ColumnKind> kinds)
       : _nodes(condition.nodes()), _schema(schema), _kinds(kinds), _known(fold(_nodes)) {}
 
   ConditionSql write();
@@ -89,7 +89,7 @@ class Writer {
 
   const std::vector<Expression::Node>& _nodes;
   const Schema& _schema;
-  const std::vector<ColumnKind>& _kinds;
+  std::span<const ColumnKind> _kinds;
   std::vector<Known> _known;
   ConditionSql _result;
 };
@@ -168,7 +168,7 @@ ConditionSql Writer::write() {
 
 }  // namespace
 
-ConditionSql conditionSql(const Expression& condition, const Schema& schema, const std::vector<ColumnKind>& kinds) {
+ConditionSql conditionSql(const Expression& condition, const Schema& schema, std::span<const ColumnKind> kinds) {
   return Writer(condition, schema, kinds).write();
 }
 
