@@ -118,8 +118,7 @@ std::string whyUnsayable(const Table& table, int colIndex, ColumnKind kind) {
 
 // What one step becomes in SQL, worked out before any of it is written.
 struct StepPlan {
-  std::vector<bool> live;        // per column: its values reach the result
-  std::vector<bool> numberType;  // per column: BIGINT, else VARCHAR
+  std::size_t firstColumn = 0;  // where its columns' flags start in the pools
   // Union and minus: the right operand's column paired with each column;
   // projection: the operand's column each column is. Empty where that is
   // the column of the same place, as it is for almost every step.
@@ -135,6 +134,25 @@ struct InputPlan {
   std::vector<std::string> leftOut;   // per column: why it is left out, or empty
   bool noneKept = false;              // every column is left out
   std::span<const ColumnKind> kinds;
+};
+
+// Yes or no for each column of one step: a view of its place in a pool that
+// holds the flags of every step's columns, so that a query of a million steps
+// makes no million small vectors.
+class ColumnFlags {
+ public:
+  ColumnFlags(std::vector<bool>& pool, std::size_t first, std::size_t size)
+      : _pool(&pool), _first(first), _size(size) {}
+  std::size_t size() const { return _size; }
+  std::vector<bool>::reference operator[](std::size_t colIndex) const { return (*_pool)[_first + colIndex]; }
+  void assign(const ColumnFlags& other) const {
+    for (std::size_t colIndex = 0; colIndex < _size; ++colIndex) (*this)[colIndex] = other[colIndex];
+  }
+
+ private:
+  std::vector<bool>* _pool;
+  std::size_t _first;
+  std::size_t _size;
 };
 
 // Writes the script in pieces of about this size rather than holding it:
@@ -174,6 +192,13 @@ class Translator {
   static QueryNode::Id childId(const QueryNode& node, int child) {
     return node.children[static_cast<std::size_t>(child)];
   }
+  // Per column of step `id`: its values reach the result; its SQL type is
+  // BIGINT (else VARCHAR).
+  ColumnFlags live(QueryNode::Id id) { return flags(_live, id); }
+  ColumnFlags numberType(QueryNode::Id id) { return flags(_numberType, id); }
+  ColumnFlags flags(std::vector<bool>& pool, QueryNode::Id id) {
+    return ColumnFlags(pool, _plans[id].firstColumn, facts(id).kinds.size());
+  }
   static std::size_t source(const StepPlan& plan, std::size_t colIndex) {
     return plan.sources.empty() ? colIndex : static_cast<std::size_t>(plan.sources[colIndex]);
   }
@@ -206,6 +231,8 @@ class Translator {
   const std::string _prefix;
   sql::StepRecorder _recorder;
   std::vector<StepPlan> _plans;
+  std::vector<bool> _live;        // the pools of ColumnFlags
+  std::vector<bool> _numberType;
   std::vector<InputPlan> _inputPlans;
   // Only a few steps have these.
   std::unordered_map<QueryNode::Id, std::string> _minusNotes;  // why a minus keeps its left operand
@@ -222,6 +249,13 @@ class Translator {
 void Translator::learn() {
   evaluate(_tree, _tables, _recorder);
   _plans.resize(_recorder.facts().size());
+  std::size_t columns = 0;
+  for (std::size_t id = 0; id < _plans.size(); ++id) {
+    _plans[id].firstColumn = columns;
+    columns += _recorder.facts()[id].kinds.size();
+  }
+  _live.assign(columns, false);
+  _numberType.assign(columns, false);
   _inputPlans.resize(_tables.size());
   for (std::size_t index = 0; index < _tables.size(); ++index) {
     InputPlan& input = _inputPlans[index];
@@ -285,16 +319,15 @@ void Translator::planReach(const QueryNode& node) {
   StepPlan& plan = _plans[node.id];
   if (!plan.needed) return;
   for (int child = 0; child < node.childCount(); ++child) {
-    StepPlan& operand = childPlan(node, child);
-    operand.live.assign(childFacts(node, child).kinds.size(), false);
-    operand.needed = !(child == 1 && plan.minusKeepsLeft);
+    childPlan(node, child).needed = !(child == 1 && plan.minusKeepsLeft);
   }
+  const ColumnFlags stepLive = live(node.id);
   switch (node.form) {
     case QueryForm::TABLE_NAME:
       if (const Table* found = _inputs.find(_tree.textOf(node.text)); found != nullptr) {
-        std::vector<bool>& live = _inputPlans[tableIndex(*found)].live;
-        for (std::size_t colIndex = 0; colIndex < live.size(); ++colIndex) {
-          live[colIndex] = live[colIndex] || plan.live[colIndex];
+        std::vector<bool>& tableLive = _inputPlans[tableIndex(*found)].live;
+        for (std::size_t colIndex = 0; colIndex < tableLive.size(); ++colIndex) {
+          tableLive[colIndex] = tableLive[colIndex] || stepLive[colIndex];
         }
       }
       break;
@@ -302,36 +335,38 @@ void Translator::planReach(const QueryNode& node) {
     case QueryForm::MINUS: {
       // Minus compares whole rows, so every column of both operands counts.
       const bool wholeRows = node.form == QueryForm::MINUS && !plan.minusKeepsLeft;
-      for (std::size_t colIndex = 0; colIndex < plan.live.size(); ++colIndex) {
-        childPlan(node, 0).live[colIndex] = plan.live[colIndex] || wholeRows;
+      const ColumnFlags leftLive = live(childId(node, 0));
+      const ColumnFlags rightLive = live(childId(node, 1));
+      for (std::size_t colIndex = 0; colIndex < stepLive.size(); ++colIndex) {
+        leftLive[colIndex] = stepLive[colIndex] || wholeRows;
         if (!childPlan(node, 1).needed) continue;
-        childPlan(node, 1).live[source(plan, colIndex)] = plan.live[colIndex] || wholeRows;
+        rightLive[source(plan, colIndex)] = stepLive[colIndex] || wholeRows;
       }
       break;
     }
     case QueryForm::PRODUCT: {
       const std::size_t leftColumns = childFacts(node, 0).kinds.size();
-      for (std::size_t colIndex = 0; colIndex < plan.live.size(); ++colIndex) {
+      for (std::size_t colIndex = 0; colIndex < stepLive.size(); ++colIndex) {
         const int side = colIndex < leftColumns ? 0 : 1;
-        childPlan(node, side).live[colIndex - (side == 0 ? 0 : leftColumns)] = plan.live[colIndex];
+        live(childId(node, side))[colIndex - (side == 0 ? 0 : leftColumns)] = stepLive[colIndex];
       }
       break;
     }
     case QueryForm::PROJECT:
-      for (std::size_t colIndex = 0; colIndex < plan.live.size(); ++colIndex) {
-        childPlan(node, 0).live[source(plan, colIndex)] = plan.live[colIndex];
+      for (std::size_t colIndex = 0; colIndex < stepLive.size(); ++colIndex) {
+        live(childId(node, 0))[source(plan, colIndex)] = stepLive[colIndex];
       }
       break;
     case QueryForm::RENAME:
     case QueryForm::SELECT:
-      childPlan(node, 0).live = plan.live;
+      live(childId(node, 0)).assign(stepLive);
       // A table without rows never looks at its condition.
       if (node.form == QueryForm::SELECT && childFacts(node, 0).rowCount > 0) {
         const Expression condition(_tree.textOf(node.condition()), *childFacts(node, 0).schema);
         const sql::ConditionSql& said = _conditions[node.id] =
             sql::conditionSql(condition, *childFacts(node, 0).schema, childFacts(node, 0).kinds);
         for (const int column : said.columnsRead) {
-          childPlan(node, 0).live[static_cast<std::size_t>(column)] = true;
+          live(childId(node, 0))[static_cast<std::size_t>(column)] = true;
         }
       }
       break;
@@ -345,42 +380,46 @@ void Translator::planTypes(const QueryNode& node) {
   StepPlan& plan = _plans[node.id];
   if (!plan.needed) return;
   const StepFacts& step = facts(node.id);
-  std::vector<bool>& types = plan.numberType;
+  const ColumnFlags types = numberType(node.id);
   switch (node.form) {
     case QueryForm::TABLE_NAME:
       for (std::size_t colIndex = 0; colIndex < step.kinds.size(); ++colIndex) {
-        types.push_back(numberTypeOf(step.kinds[colIndex], step.schema->getColTypeName(static_cast<int>(colIndex))));
+        types[colIndex] = numberTypeOf(step.kinds[colIndex], step.schema->getColTypeName(static_cast<int>(colIndex)));
       }
       break;
     case QueryForm::UNION:
     case QueryForm::MINUS: {
-      const StepPlan& left = childPlan(node, 0);
+      const ColumnFlags left = numberType(childId(node, 0));
       if (plan.minusKeepsLeft) {
-        types = left.numberType;
+        types.assign(left);
         break;
       }
+      const ColumnFlags right = numberType(childId(node, 1));
       // A side without values takes the other side's type.
       for (std::size_t colIndex = 0; colIndex < step.kinds.size(); ++colIndex) {
         const std::size_t rightIndex = source(plan, colIndex);
         const bool leftEmpty = childFacts(node, 0).kinds[colIndex] == ColumnKind::NONE;
         const bool rightEmpty = childFacts(node, 1).kinds[rightIndex] == ColumnKind::NONE;
-        types.push_back(leftEmpty && !rightEmpty ? childPlan(node, 1).numberType[rightIndex]
-                                                 : left.numberType[colIndex]);
+        types[colIndex] = leftEmpty && !rightEmpty ? right[rightIndex] : left[colIndex];
       }
       break;
     }
-    case QueryForm::PRODUCT:
-      types = childPlan(node, 0).numberType;
-      types.insert(types.end(), childPlan(node, 1).numberType.begin(), childPlan(node, 1).numberType.end());
+    case QueryForm::PRODUCT: {
+      const ColumnFlags left = numberType(childId(node, 0));
+      const ColumnFlags right = numberType(childId(node, 1));
+      for (std::size_t colIndex = 0; colIndex < types.size(); ++colIndex) {
+        types[colIndex] = colIndex < left.size() ? left[colIndex] : right[colIndex - left.size()];
+      }
       break;
+    }
     case QueryForm::PROJECT:
       for (std::size_t colIndex = 0; colIndex < step.kinds.size(); ++colIndex) {
-        types.push_back(childPlan(node, 0).numberType[source(plan, colIndex)]);
+        types[colIndex] = numberType(childId(node, 0))[source(plan, colIndex)];
       }
       break;
     case QueryForm::RENAME:
     case QueryForm::SELECT:
-      types = childPlan(node, 0).numberType;
+      types.assign(numberType(childId(node, 0)));
       break;
     case QueryForm::MALFORMED:
       break;
@@ -417,6 +456,7 @@ bool Translator::refused(const QueryNode& node) {
   }
   const StepFacts& step = facts(node.id);
   const StepPlan& plan = _plans[node.id];
+  const ColumnFlags stepLive = live(node.id);
   if (node.form == QueryForm::SELECT) {
     if (const auto said = _conditions.find(node.id); said != _conditions.end() && !said->second.whyNot.empty()) {
       refuse(node, said->second.whyNot);
@@ -426,7 +466,7 @@ bool Translator::refused(const QueryNode& node) {
     if (const Table* found = _inputs.find(text); found != nullptr) {
       const InputPlan& input = _inputPlans[tableIndex(*found)];
       for (std::size_t colIndex = 0; colIndex < input.kinds.size(); ++colIndex) {
-        if (!plan.live[colIndex] || input.unsayable[colIndex].empty()) continue;
+        if (!stepLive[colIndex] || input.unsayable[colIndex].empty()) continue;
         refuse(node, "column `" + found->getSchema().getColName(static_cast<int>(colIndex)) + "` of input table `" +
                          found->getTableName() + "` reaches the result, but " + input.unsayable[colIndex]);
       }
@@ -438,7 +478,7 @@ bool Translator::refused(const QueryNode& node) {
   }
   const bool paired = (node.form == QueryForm::UNION || node.form == QueryForm::MINUS) && !plan.minusKeepsLeft;
   for (std::size_t colIndex = 0; colIndex < step.kinds.size(); ++colIndex) {
-    if (paired && plan.live[colIndex] && step.kinds[colIndex] != ColumnKind::NONE) {
+    if (paired && stepLive[colIndex] && step.kinds[colIndex] != ColumnKind::NONE) {
       const ColumnKind leftKind = childFacts(node, 0).kinds[colIndex];
       const ColumnKind rightKind = childFacts(node, 1).kinds[source(plan, colIndex)];
       if (leftKind != ColumnKind::NONE && rightKind != ColumnKind::NONE && leftKind != rightKind) {
@@ -447,7 +487,7 @@ bool Translator::refused(const QueryNode& node) {
                          "which no SQL column can hold");
       }
     }
-    if (plan.live[colIndex] && step.kinds[colIndex] == ColumnKind::MIXED) {
+    if (stepLive[colIndex] && step.kinds[colIndex] == ColumnKind::MIXED) {
       refuse(node, "column `" + step.schema->getColName(static_cast<int>(colIndex)) +
                        "` of this step holds both numbers and texts and reaches the result, which no SQL column can");
     }
@@ -475,7 +515,7 @@ void Translator::writeTableStep(const QueryNode& node) {
   if (found == nullptr) {
     _sql += "-- no input table is called `" + sql::shown(text) + "`; an empty ";
     _sql += Table::kFallbackHeader;
-    _sql += " stands in\n    SELECT CAST(0 AS " + typeSql(_plans[node.id].numberType[0]) + ") AS c0 WHERE 1 = 0";
+    _sql += " stands in\n    SELECT CAST(0 AS " + typeSql(numberType(node.id)[0]) + ") AS c0 WHERE 1 = 0";
     return;
   }
   const std::size_t index = tableIndex(*found);
@@ -486,7 +526,7 @@ void Translator::writeTableStep(const QueryNode& node) {
     if (_inputPlans[index].leftOut[colIndex].empty()) {
       sql::appendName(_sql, names.columns[colIndex]);
     } else {
-      _sql += "CAST(NULL AS " + typeSql(_plans[node.id].numberType[colIndex]) + ")";
+      _sql += "CAST(NULL AS " + typeSql(numberType(node.id)[colIndex]) + ")";
     }
     appendAs(colIndex);
   }
@@ -506,9 +546,10 @@ void Translator::writePairedStep(const QueryNode& node) {
     _sql += " AS l";
     return;
   }
+  const ColumnFlags types = numberType(node.id);
   auto side = [&](int child, char alias, std::size_t colIndex, std::size_t sideIndex) {
-    const bool sideType = _plans[childId(node, child)].numberType[sideIndex];
-    if (sideType == plan.numberType[colIndex]) {
+    const bool sideType = numberType(childId(node, child))[sideIndex];
+    if (sideType == types[colIndex]) {
       appendColumn(alias, sideIndex);
     } else {
       _sql += "CAST(";
@@ -517,13 +558,13 @@ void Translator::writePairedStep(const QueryNode& node) {
       } else {
         _sql += "NULL";
       }
-      _sql += " AS " + typeSql(plan.numberType[colIndex]) + ")";
+      _sql += " AS " + typeSql(types[colIndex]) + ")";
     }
     appendAs(colIndex);
   };
   for (int child = 0; child < 2; ++child) {
     _sql += child == 0 ? "SELECT " : node.form == QueryForm::UNION ? "\n    UNION\n    SELECT " : "\n    EXCEPT\n    SELECT ";
-    for (std::size_t colIndex = 0; colIndex < plan.numberType.size(); ++colIndex) {
+    for (std::size_t colIndex = 0; colIndex < types.size(); ++colIndex) {
       if (colIndex > 0) _sql += ", ";
       side(child, child == 0 ? 'l' : 'r', colIndex, child == 0 ? colIndex : source(plan, colIndex));
     }
@@ -702,7 +743,8 @@ SqlTranslation Translator::run(std::ostream& out) {
     planMinus(_tree.node(id));
   }
   _plans[_tree.root().id].needed = true;
-  _plans[_tree.root().id].live.assign(facts(_tree.root().id).kinds.size(), true);
+  const ColumnFlags resultLive = live(_tree.root().id);
+  for (std::size_t colIndex = 0; colIndex < resultLive.size(); ++colIndex) resultLive[colIndex] = true;
   for (auto id = order.rbegin(); id != order.rend(); ++id) planReach(_tree.node(*id));
   for (const QueryNode::Id id : order) planTypes(_tree.node(id));
   planInputs();
