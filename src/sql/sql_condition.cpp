@@ -123,7 +123,10 @@ void Writer::comparison(const Expression::Node& node) {
                      "); no row of this input reaches that comparison, but relquery fails when one does, and SQL "
                      "cannot compare them";
   }
-  _result.sql += first.sql + kOperators[node.ex] + second.sql;
+  // Appended piece by piece: a literal may be 200 MB.
+  _result.sql += first.sql;
+  _result.sql += kOperators[node.ex];
+  _result.sql += second.sql;
 }
 
 ConditionSql Writer::write() {

@@ -671,20 +671,30 @@ void Translator::writeInputTable(std::size_t index) {
   std::string columns;
   std::string definitions;
   for (const int colIndex : kept) {
-    const std::string separator = columns.empty() ? "" : ", ";
-    const std::string name = sql::nameSql(names.columns[static_cast<std::size_t>(colIndex)]);
-    columns += separator + name;
-    definitions += separator + name + " " +
-                   typeSql(numberTypeOf(input.kinds[static_cast<std::size_t>(colIndex)],
+    if (!columns.empty()) {
+      columns += ", ";
+      definitions += ", ";
+    }
+    const std::size_t nameStart = columns.size();
+    sql::appendName(columns, names.columns[static_cast<std::size_t>(colIndex)]);
+    definitions.append(columns, nameStart);
+    definitions += ' ';
+    definitions += typeSql(numberTypeOf(input.kinds[static_cast<std::size_t>(colIndex)],
                                         table.getSchema().getColTypeName(colIndex)));
   }
-  _sql += "CREATE TABLE " + sql::nameSql(names.table) + " (" + definitions + ");\n";
+  _sql += "CREATE TABLE ";
+  sql::appendName(_sql, names.table);
+  _sql += " (";
+  _sql += definitions;
+  _sql += ");\n";
   const RowList& rows = table.rows();
   for (std::size_t rowIndex = 0; rowIndex < rows.size(); ++rowIndex) {
     if (rowIndex % kRowsPerInsert == 0) {
       _sql += "INSERT INTO ";
       sql::appendName(_sql, names.table);
-      _sql += " (" + columns + ") VALUES\n  (";
+      _sql += " (";
+      _sql += columns;
+      _sql += ") VALUES\n  (";
     } else {
       _sql += ",\n  (";
     }
