@@ -33,7 +33,7 @@ void addNodes(const QueryTree& tree, Explanation& explanation) {
     Node& node = explanation.nodes[queryNode.id];
     node.form = keywordOf(queryNode.keyword);
     node.span = queryNode.text;
-    for (int child = 0; child < queryNode.childCount(); ++child) node.children.push_back(queryNode.children[child]);
+    node.children.assign(queryNode.children.begin(), queryNode.children.begin() + queryNode.childCount());
   }
 }
 

@@ -51,8 +51,7 @@ class Columns {
 
   // Writes the start of a node's own line: a column for every ancestor below
   // the root, then the node's connector.
-  template <typename Out>
-  void nodePrefix(Out& out) const {
+  void nodePrefix(std::string& out) const {
     if (_lastChild.empty()) return;
     write(out, _lastChild.size() - 1, _lastChild.back() ? "`-- " : "|-- ");
   }
@@ -60,8 +59,7 @@ class Columns {
   // Writes the start of the lines under a node (its note and rows): a column
   // for every ancestor below the root and the node itself, then one that goes
   // on down to the node's children when it has any.
-  template <typename Out>
-  void bodyPrefix(Out& out, bool hasChildren) const {
+  void bodyPrefix(std::string& out, bool hasChildren) const {
     write(out, _lastChild.size(), hasChildren ? "|   " : "    ");
   }
 
@@ -84,14 +82,18 @@ class Columns {
 
   // The first `count` columns of the path and then `last`, with the outer
   // columns of the window left out and counted in the label.
-  template <typename Out>
-  void write(Out& out, std::size_t count, std::string_view last) const {
+  void write(std::string& out, std::size_t count, std::string_view last) const {
     const std::size_t first = leftOut(_lastChild.size());
     if (first > 0) {
-      out << "[+" << first << ']';
-      for (std::size_t padding = _labelColumns * kColumn - digits(first) - 3; padding > 0; --padding) out << ' ';
+      char digits[24];
+      const std::size_t width = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, first).ptr - digits);
+      out += "[+";
+      out.append(digits, width);
+      out += ']';
+      out.append(_labelColumns * kColumn - width - 3, ' ');
     }
-    out << std::string_view(_columns).substr(first * kColumn, (count - first) * kColumn) << last;
+    out += std::string_view(_columns).substr(first * kColumn, (count - first) * kColumn);
+    out += last;
   }
 
   std::string _columns;
@@ -131,6 +133,20 @@ class Out {
     const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
     return *this << std::string_view(digits, static_cast<std::size_t>(end - digits));
   }
+  // Writes `start`, `text` and a newline: the body lines of a node share
+  // their start, so each is copied in with one check for room.
+  void line(std::string_view start, std::string_view text) {
+    const std::size_t size = start.size() + text.size() + 1;
+    if (size > kBlock - _used) {
+      *this << start << text << '\n';
+      return;
+    }
+    char* at = _block.get() + _used;
+    std::memcpy(at, start.data(), start.size());
+    std::memcpy(at + start.size(), text.data(), text.size());
+    at[size - 1] = '\n';
+    _used += size;
+  }
   void flush() {
     _os.write(_block.get(), static_cast<std::streamsize>(_used));
     _used = 0;
@@ -143,8 +159,13 @@ class Out {
   std::size_t _used = 0;
 };
 
-void writeNode(const Explanation& explanation, const Node& node, const Columns& columns, Out& out) {
-  columns.nodePrefix(out);
+// `lineStart` is room for the start of the node's body lines, kept by the
+// caller so that its memory serves every node.
+void writeNode(const Explanation& explanation, const Node& node, const Columns& columns, Out& out,
+               std::string& lineStart) {
+  lineStart.clear();
+  columns.nodePrefix(lineStart);
+  out << lineStart;
   const std::string_view text = explanation.text(node);
   if (text.size() <= kTextWidth) {
     out << text;
@@ -161,19 +182,14 @@ void writeNode(const Explanation& explanation, const Node& node, const Columns& 
   }
   const Preview& result = *node.result;
   out << result.header << "  [" << rowCountText(result.rowCount) << "]\n";
-  const bool hasChildren = !node.children.empty();
-  for (const std::string& note : node.notes) {
-    columns.bodyPrefix(out, hasChildren);
-    out << "note: " << note << '\n';
-  }
-  for (const std::string& row : result.rows) {
-    columns.bodyPrefix(out, hasChildren);
-    out << row << '\n';
-  }
+  // Every line under the node starts alike: its start is drawn once.
+  lineStart.clear();
+  columns.bodyPrefix(lineStart, !node.children.empty());
+  for (const std::string& note : node.notes) out.line(lineStart, "note: " + note);
+  for (const std::string& row : result.rows) out.line(lineStart, row);
   const std::size_t hidden = result.rowCount - result.rows.size();
   if (hidden > 0) {
-    columns.bodyPrefix(out, hasChildren);
-    out << "... and " << hidden << (hidden == 1 ? " more row\n" : " more rows\n");
+    out << lineStart << "... and " << hidden << (hidden == 1 ? " more row\n" : " more rows\n");
   }
 }
 
@@ -198,7 +214,8 @@ void writeTree(const Explanation& explanation, Out& out) {
   };
   Columns columns(deepestLevel(explanation));
   std::vector<Visit> path{{0, 0}};
-  writeNode(explanation, explanation.nodes[0], columns, out);
+  std::string lineStart;
+  writeNode(explanation, explanation.nodes[0], columns, out, lineStart);
   while (!path.empty()) {
     Visit& visit = path.back();
     const Node& node = explanation.nodes[visit.node];
@@ -209,7 +226,7 @@ void writeTree(const Explanation& explanation, Out& out) {
     }
     const std::size_t child = node.children[visit.nextChild++];
     columns.push(visit.nextChild == node.children.size());
-    writeNode(explanation, explanation.nodes[child], columns, out);
+    writeNode(explanation, explanation.nodes[child], columns, out, lineStart);
     path.push_back({child, 0});
   }
 }
