@@ -80,11 +80,11 @@ class Writer {
 
  private:
   struct Operand {
-    std::string sql;
     ColumnKind kind;
     std::string shown;
   };
   Operand operand(const Expression::Node& node);
+  void appendOperand(const Expression::Node& node);
   void comparison(const Expression::Node& node);
 
   const std::vector<Expression::Node>& _nodes;
@@ -97,17 +97,26 @@ class Writer {
 Writer::Operand Writer::operand(const Expression::Node& node) {
   if (node.column >= 0) {
     _result.columnsRead.push_back(node.column);
-    return {"s." + positional(static_cast<std::size_t>(node.column)), _kinds[static_cast<std::size_t>(node.column)],
-            "column `" + _schema.getColName(node.column) + "`"};
+    return {_kinds[static_cast<std::size_t>(node.column)], "column `" + _schema.getColName(node.column) + "`"};
   }
   const BasicType& literal = node.literal;
   if (literal.isNumber()) {
-    return {cellSql(literal), ColumnKind::NUMBER, "the number " + std::to_string(literal.getNumber())};
+    return {ColumnKind::NUMBER, "the number " + std::to_string(literal.getNumber())};
   }
   if (std::string why = whyUnquotable(literal.getText(), false); !why.empty() && _result.whyNot.empty()) {
     _result.whyNot = "the text '" + shown(literal.getText()) + "' in the condition cannot be quoted in SQL: " + why;
   }
-  return {cellSql(literal), ColumnKind::TEXT, "the text '" + shown(literal.getText()) + "'"};
+  return {ColumnKind::TEXT, "the text '" + shown(literal.getText()) + "'"};
+}
+
+// Written straight into the condition: a literal may be 200 MB.
+void Writer::appendOperand(const Expression::Node& node) {
+  if (node.column >= 0) {
+    _result.sql += "s.";
+    appendPositional(_result.sql, static_cast<std::size_t>(node.column));
+  } else {
+    appendCell(_result.sql, node.literal);
+  }
 }
 
 void Writer::comparison(const Expression::Node& node) {
@@ -123,10 +132,9 @@ void Writer::comparison(const Expression::Node& node) {
                      "); no row of this input reaches that comparison, but relquery fails when one does, and SQL "
                      "cannot compare them";
   }
-  // Appended piece by piece: a literal may be 200 MB.
-  _result.sql += first.sql;
+  appendOperand(_nodes[node.child1]);
   _result.sql += kOperators[node.ex];
-  _result.sql += second.sql;
+  appendOperand(_nodes[node.child2]);
 }
 
 ConditionSql Writer::write() {

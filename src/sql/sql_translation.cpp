@@ -629,8 +629,16 @@ void Translator::writeStep(const QueryNode& node) {
       _sql += "SELECT * FROM ";
       appendStepName(childId(node, 0));
       _sql += " AS s WHERE ";
-      // A table without rows never looks at its condition.
-      _sql += childFacts(node, 0).rowCount == 0 ? std::string_view("1 = 0") : _conditions.at(node.id).sql;
+      // A table without rows never looks at its condition. A long one goes
+      // out as it is, not copied first.
+      if (childFacts(node, 0).rowCount == 0) {
+        _sql += "1 = 0";
+      } else if (const std::string& condition = _conditions.at(node.id).sql; condition.size() < kSpillBytes) {
+        _sql += condition;
+      } else {
+        spill(true);
+        _out->write(condition.data(), static_cast<std::streamsize>(condition.size()));
+      }
       break;
     case QueryForm::MALFORMED:
       break;  // never reached: relquery fails on every malformed node it meets
