@@ -10,7 +10,9 @@ DIR holds relquery and relquery-explain (default build/bench, built in
 Release when missing). Inputs are made in bench/data/stress/ (git-ignored)
 the first time and kept. Each figure is the median of --runs runs (3 by
 default) of processor time (user and system) of one whole process; the
-programs run alternately, round after round. Standard library only.
+programs run alternately, round after round. The peak memory of relquery and
+of --sql (resident, the largest of the runs; a process started from Python
+counts Python's own 15 MB or so) is printed too. Standard library only.
 """
 
 import argparse
@@ -88,30 +90,33 @@ def command(build, work, label, arguments, input_path):
 
 
 def timed(argv, stdout_path):
-    """Processor seconds (user and system) of one run, its exit code, and the
-    size of what it wrote on standard output."""
+    """Processor seconds (user and system) of one run, its exit code, the
+    size of what it wrote on standard output, and its peak memory in bytes."""
     with open(stdout_path, "wb") as out, open(os.devnull, "rb") as devnull:
         process = subprocess.Popen(argv, stdin=devnull, stdout=out, stderr=subprocess.DEVNULL)
         _, status, usage = os.wait4(process.pid, 0)
-    return usage.ru_utime + usage.ru_stime, os.waitstatus_to_exitcode(status), os.path.getsize(stdout_path)
+    return (usage.ru_utime + usage.ru_stime, os.waitstatus_to_exitcode(status), os.path.getsize(stdout_path),
+            usage.ru_maxrss * 1024)
 
 
 def measure(build, work, input_path, runs):
-    """For each program: median seconds, exit code, bytes written."""
+    """For each program: median seconds, exit code, bytes written, peak bytes."""
     seconds = {label: [] for label, _ in PROGRAMS}
+    peaks = {label: 0 for label, _ in PROGRAMS}
     result = {}
     for _ in range(runs):
         for label, arguments in PROGRAMS:
             stdout_path = os.path.join(work, "stdout.txt")
-            spent, code, size = timed(command(build, work, label, arguments, input_path), stdout_path)
+            spent, code, size, peak = timed(command(build, work, label, arguments, input_path), stdout_path)
             seconds[label].append(spent)
+            peaks[label] = max(peaks[label], peak)
             if label == "relquery":
                 size = os.path.getsize(os.path.join(work, "out.txt")) if os.path.exists(
                     os.path.join(work, "out.txt")) else 0
             elif label == "html":
                 size = os.path.getsize(os.path.join(work, "page.html"))
             result[label] = (code, size)
-    return {label: (statistics.median(seconds[label]),) + result[label] for label, _ in PROGRAMS}
+    return {label: (statistics.median(seconds[label]),) + result[label] + (peaks[label],) for label, _ in PROGRAMS}
 
 
 def ensure_build(build):
@@ -151,7 +156,7 @@ def main():
     print(f"relquery-explain on the stress inputs, {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}, "
           f"median of {options.runs} alternating runs, processor seconds; load average {os.getloadavg()[0]:.2f}")
     print(f"{'workload':16} {'size':>9} {'relquery':>9} {'explain':>15} {'--html':>15} {'--sql':>15}"
-          f" {'report':>9} {'page':>9} {'sql':>9}  exit codes")
+          f" {'report':>9} {'page':>9} {'sql':>9} {'peak':>9} {'sql peak':>9}  exit codes")
     for name in chosen:
         what, small, large, make = WORKLOADS[name]
         figures = {}
@@ -164,7 +169,8 @@ def main():
             cells = [f"{row[label][0]:6.2f} x{row[label][0] / base:5.2f}" for label in ("explain", "html", "sql")]
             codes = "/".join(str(row[label][1]) for label, _ in PROGRAMS)
             print(f"{name:16} {size:>9} {row['relquery'][0]:9.2f} {cells[0]:>15} {cells[1]:>15} {cells[2]:>15}"
-                  f" {human(row['explain'][2]):>9} {human(row['html'][2]):>9} {human(row['sql'][2]):>9}  {codes}")
+                  f" {human(row['explain'][2]):>9} {human(row['html'][2]):>9} {human(row['sql'][2]):>9}"
+                  f" {human(row['relquery'][3]):>9} {human(row['sql'][3]):>9}  {codes}")
         growth = []
         for label, _ in PROGRAMS:
             before = max(figures[small][label][0], 0.001)
