@@ -38,7 +38,7 @@ int writeSqlReport(const std::filesystem::path& input, const SqlOptions& options
   const QueryTree tree(query);
   SqlTranslation translation;
   try {
-    translation = translateToSql(tree, tables, options);
+    translation = translateToSql(tree, tables, out, options);
   } catch (...) {
     // Memory may run out in the translation where relquery's own run would
     // not: that is no failure of relquery's to explain.
@@ -50,7 +50,6 @@ int writeSqlReport(const std::filesystem::path& input, const SqlOptions& options
     return explainInstead(input, rows, err);
   }
   if (translation.translated()) {
-    out << translation.script;
     out.flush();
     if (out) return 0;
     err << "relquery-explain: cannot write the SQL to standard output\n";

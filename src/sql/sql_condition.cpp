@@ -73,23 +73,23 @@ std::string kindWord(ColumnKind kind) { return kind == ColumnKind::NUMBER ? "num
 
 class Writer {
  public:
-  Writer(const Expression& condition, const Schema& schema, const std::vector<ColumnKind>& kinds)
+  Writer(const Expression& condition, const Schema& schema, std::span<const ColumnKind> kinds)
       : _nodes(condition.nodes()), _schema(schema), _kinds(kinds), _known(fold(_nodes)) {}
 
   ConditionSql write();
 
  private:
   struct Operand {
-    std::string sql;
     ColumnKind kind;
     std::string shown;
   };
   Operand operand(const Expression::Node& node);
+  void appendOperand(const Expression::Node& node);
   void comparison(const Expression::Node& node);
 
   const std::vector<Expression::Node>& _nodes;
   const Schema& _schema;
-  const std::vector<ColumnKind>& _kinds;
+  std::span<const ColumnKind> _kinds;
   std::vector<Known> _known;
   ConditionSql _result;
 };
@@ -97,17 +97,26 @@ class Writer {
 Writer::Operand Writer::operand(const Expression::Node& node) {
   if (node.column >= 0) {
     _result.columnsRead.push_back(node.column);
-    return {"s." + positional(static_cast<std::size_t>(node.column)), _kinds[static_cast<std::size_t>(node.column)],
-            "column `" + _schema.getColName(node.column) + "`"};
+    return {_kinds[static_cast<std::size_t>(node.column)], "column `" + _schema.getColName(node.column) + "`"};
   }
   const BasicType& literal = node.literal;
   if (literal.isNumber()) {
-    return {cellSql(literal), ColumnKind::NUMBER, "the number " + std::to_string(literal.getNumber())};
+    return {ColumnKind::NUMBER, "the number " + std::to_string(literal.getNumber())};
   }
   if (std::string why = whyUnquotable(literal.getText(), false); !why.empty() && _result.whyNot.empty()) {
     _result.whyNot = "the text '" + shown(literal.getText()) + "' in the condition cannot be quoted in SQL: " + why;
   }
-  return {cellSql(literal), ColumnKind::TEXT, "the text '" + shown(literal.getText()) + "'"};
+  return {ColumnKind::TEXT, "the text '" + shown(literal.getText()) + "'"};
+}
+
+// Written straight into the condition: a literal may be 200 MB.
+void Writer::appendOperand(const Expression::Node& node) {
+  if (node.column >= 0) {
+    _result.sql += "s.";
+    appendPositional(_result.sql, static_cast<std::size_t>(node.column));
+  } else {
+    appendCell(_result.sql, node.literal);
+  }
 }
 
 void Writer::comparison(const Expression::Node& node) {
@@ -123,7 +132,9 @@ void Writer::comparison(const Expression::Node& node) {
                      "); no row of this input reaches that comparison, but relquery fails when one does, and SQL "
                      "cannot compare them";
   }
-  _result.sql += first.sql + kOperators[node.ex] + second.sql;
+  appendOperand(_nodes[node.child1]);
+  _result.sql += kOperators[node.ex];
+  appendOperand(_nodes[node.child2]);
 }
 
 ConditionSql Writer::write() {
@@ -168,7 +179,7 @@ ConditionSql Writer::write() {
 
 }  // namespace
 
-ConditionSql conditionSql(const Expression& condition, const Schema& schema, const std::vector<ColumnKind>& kinds) {
+ConditionSql conditionSql(const Expression& condition, const Schema& schema, std::span<const ColumnKind> kinds) {
   return Writer(condition, schema, kinds).write();
 }
 

@@ -1,6 +1,7 @@
 // The condition of a select step said in SQL.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,6 @@ struct ConditionSql {
 // Refused: a reachable comparison of a number with a text, a reachable part
 // that stands where it cannot be evaluated (relquery fails on both only when
 // a row reaches them), and a reachable text literal SQL cannot quote.
-ConditionSql conditionSql(const Expression& condition, const Schema& schema, const std::vector<ColumnKind>& kinds);
+ConditionSql conditionSql(const Expression& condition, const Schema& schema, std::span<const ColumnKind> kinds);
 
 }  // namespace sql

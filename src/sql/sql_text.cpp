@@ -1,6 +1,8 @@
 // Writing values, names and query text into SQL.
 #include "sql/sql_text.h"
 
+#include <charconv>
+#include <iterator>
 #include <limits>
 
 #include "model/utf8.h"
@@ -16,13 +18,35 @@ std::string whyUnquotable(std::string_view text, bool isName) {
 
 namespace {
 
-std::string quoted(std::string_view text, char quote) {
-  std::string result(1, quote);
-  for (char ch : text) {
-    result += ch;
-    if (ch == quote) result += quote;
+// Appends in runs between quotes, not byte by byte: a text may be 200 MB.
+void appendQuoted(std::string& to, std::string_view text, char quote) {
+  to += quote;
+  for (std::size_t from = 0;;) {
+    const std::size_t found = text.find(quote, from);
+    if (found == std::string_view::npos) {
+      to.append(text.substr(from));
+      break;
+    }
+    to.append(text.substr(from, found + 1 - from));
+    to += quote;
+    from = found + 1;
   }
-  result += quote;
+  to += quote;
+}
+
+void appendSigned(std::string& to, std::int64_t number) {
+  // The lowest number has no literal: its magnitude is beyond the range.
+  if (number == std::numeric_limits<std::int64_t>::min()) {
+    to += "(-9223372036854775807 - 1)";
+    return;
+  }
+  if (number < 0) to += '-';
+  appendNumber(to, number < 0 ? 0 - static_cast<std::uint64_t>(number) : static_cast<std::uint64_t>(number));
+}
+
+std::string quoted(std::string_view text, char quote) {
+  std::string result;
+  appendQuoted(result, text, quote);
   return result;
 }
 
@@ -30,20 +54,43 @@ std::string quoted(std::string_view text, char quote) {
 
 std::string nameSql(std::string_view name) { return quoted(name, '"'); }
 std::string textSql(std::string_view text) { return quoted(text, '\''); }
+void appendName(std::string& to, std::string_view name) { appendQuoted(to, name, '"'); }
+
+void appendNumber(std::string& to, std::uint64_t number) {
+  char digits[std::numeric_limits<std::uint64_t>::digits10 + 1];
+  const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+  to.append(digits, end);
+}
+
+void appendCell(std::string& to, const BasicType& cell) {
+  if (cell.isNumber()) {
+    appendSigned(to, cell.getNumber());
+  } else {
+    appendQuoted(to, cell.getText(), '\'');
+  }
+}
 
 std::string numberSql(std::int64_t number) {
-  // The lowest number has no literal: its magnitude is beyond the range.
-  if (number == std::numeric_limits<std::int64_t>::min()) return "(-9223372036854775807 - 1)";
-  return std::to_string(number);
+  std::string result;
+  appendSigned(result, number);
+  return result;
 }
 
 std::string cellSql(const BasicType& cell) {
-  return cell.isNumber() ? numberSql(cell.getNumber()) : textSql(cell.getText());
+  std::string result;
+  appendCell(result, cell);
+  return result;
+}
+
+void appendPositional(std::string& to, std::size_t colIndex) {
+  to += 'c';
+  appendNumber(to, colIndex);
 }
 
 std::string positional(std::size_t colIndex) {
-  std::string name = "c";
-  return name.append(std::to_string(colIndex));
+  std::string name;
+  appendPositional(name, colIndex);
+  return name;
 }
 
 bool sameIgnoringCase(std::string_view left, std::string_view right) {

@@ -14,14 +14,19 @@ namespace sql {
 std::string whyUnquotable(std::string_view text, bool isName);
 
 // `name` between double quotes, `text` between single quotes, inner quotes
-// doubled. The caller has checked with whyUnquotable.
+// doubled. The caller has checked with whyUnquotable. The append forms add
+// the same text to the end of `to`.
 std::string nameSql(std::string_view name);
 std::string textSql(std::string_view text);
 std::string numberSql(std::int64_t number);
 std::string cellSql(const BasicType& cell);
+void appendName(std::string& to, std::string_view name);
+void appendCell(std::string& to, const BasicType& cell);
 
 // "c0", "c1", ...: the column names of every step.
 std::string positional(std::size_t colIndex);
+void appendPositional(std::string& to, std::size_t colIndex);
+void appendNumber(std::string& to, std::uint64_t number);
 
 // Whether two names are the same when ASCII letters are folded to one case,
 // as SQLite and DuckDB compare names even between quotes.

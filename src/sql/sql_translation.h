@@ -3,6 +3,7 @@
 // query's result, on SQLite, PostgreSQL and DuckDB alike.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ struct SqlOptions {
 // A script, or why SQL cannot say what the query does: `reason` in plain
 // words and `node`, the step it concerns.
 struct SqlTranslation {
-  std::string script;
+  std::string script;  // empty when the script went to a stream
   QueryNode::Id node = QueryNode::kNone;
   std::string reason;
 
@@ -52,4 +53,13 @@ struct SqlTranslation {
 // reaches no result is left out of the script with a comment; with
 // `queryOnly` the data is never a reason.
 SqlTranslation translateToSql(const QueryTree& tree, const std::vector<Table>& tables,
+                              const SqlOptions& options = {});
+
+// The same, writing the script to `out` as it is made instead of holding it
+// (a script can be far larger than its input): `out` gets the whole script
+// when the query is translated, and nothing when it is refused or the
+// translation throws before writing (every failure of relquery's run comes
+// before). Leaves `script` empty; the state of `out` says whether writing
+// failed.
+SqlTranslation translateToSql(const QueryTree& tree, const std::vector<Table>& tables, std::ostream& out,
                               const SqlOptions& options = {});

@@ -161,6 +161,41 @@ TEST(SqlTranslation, ThrowsTheFailureARunOfRelqueryMeetsFirst) {
   }
 }
 
+// The script goes out as it is made, so a refusal or a failure must be
+// known before the first byte: the stream then gets nothing at all.
+TEST(SqlTranslation, WritesToTheStreamOnlyAWholeScript) {
+  const char* const inputs[] = {
+      "T\nT(a int, b int)\n1,2\n2,'x'\n",                              // refused at the input table
+      "union(T,U)\nT(a int, b int)\n1,2\n\nU(a int, b int)\n2,'x'\n",  // refused at the last step
+      "rename(T,R())\nT(a int)\n1\n",                                   // refused at the result's name
+      "minus(T,project(T,b))\nT(a int)\n1\n",                           // relquery fails
+  };
+  for (const char* inputText : inputs) {
+    std::istringstream input(inputText);
+    std::string query;
+    const std::vector<Table> tables = IOHandler::readInput(input, query);
+    std::ostringstream out;
+    try {
+      const SqlTranslation translation = translateToSql(QueryTree(query), tables, out);
+      EXPECT_FALSE(translation.translated()) << inputText;
+    } catch (...) {
+    }
+    EXPECT_EQ(out.str(), "") << inputText;
+  }
+  std::istringstream input("project(T,b)\nT(a int, b char)\n1,'x'\n");
+  std::string query;
+  const std::vector<Table> tables = IOHandler::readInput(input, query);
+  std::ostringstream out;
+  const SqlTranslation translation = translateToSql(QueryTree(query), tables, out);
+  ASSERT_TRUE(translation.translated()) << translation.reason;
+  EXPECT_EQ(translation.script, "");
+  EXPECT_EQ(out.str().rfind("-- project(T,b)\n-- The input tables\n", 0), 0u) << out.str();
+  EXPECT_NE(out.str().find("INSERT INTO \"T\" (\"a\", \"b\") VALUES\n  (1, 'x');\n"), std::string::npos) << out.str();
+  const std::string end = "SELECT DISTINCT c0 AS \"b\"\nFROM step0\nORDER BY 1;\n";
+  ASSERT_GE(out.str().size(), end.size());
+  EXPECT_EQ(out.str().substr(out.str().size() - end.size()), end) << out.str();
+}
+
 TEST(SqlTranslation, TranslatesAQueryNestedThousandsDeep) {
   std::string query = "T";
   for (int level = 0; level < 20000; ++level) query = "rename(" + query + ",R(a))";
