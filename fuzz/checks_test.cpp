@@ -101,6 +101,12 @@ TEST(ReportCheck, PassesRealReports) {
                              {"A", State::NOT_EVALUATED}},
                             explain::kTextWidth),
             "");
+  // A table renamed so that its header reads like a failure is still an
+  // evaluated node (found by the explain target).
+  const std::string renamed = "rename(A,FAILED: X(p, q))";
+  EXPECT_EQ(fuzz::treeFault(reportOf(renamed), {{renamed, State::EVALUATED}, {"A", State::EVALUATED}},
+                            explain::kTextWidth),
+            "");
   // Deeper than the columns drawn in full: lines carry a "[+k]" label, and
   // texts are shortened.
   std::string deep = "A";
@@ -139,6 +145,7 @@ TEST(ReportCheck, FailsOnEachFault) {
       {"another text", report, otherText},
       {"another order", report, swapped},
       {"another state", report, unionNodes(State::FAILED)},
+      {"a failure drawn for an evaluated node", "A  =>  FAILED: Unknown table\n", {{"A", State::EVALUATED}}},
       {"a node line among rows", report + "    |-- B  =>  (not evaluated)\n", unionNodes(State::EVALUATED)},
   };
   for (const auto& wrong : cases) {

@@ -45,6 +45,18 @@ bool drawnAs(std::string_view shown, std::string_view text, std::size_t textWidt
   return false;
 }
 
+// Whether `status` ends as an evaluated node's does: "  [1 row]" or
+// "  [N rows]" for another count N.
+bool endsWithRowCount(std::string_view status) {
+  const std::size_t open = status.rfind("  [");
+  if (open == std::string_view::npos) return false;
+  const std::string_view count = status.substr(open + 3);
+  const std::size_t digits = count.find_first_not_of("0123456789");
+  if (digits == 0 || digits == std::string_view::npos) return false;
+  const std::string_view number = count.substr(0, digits);
+  return count.substr(digits) == (number == "1" ? " row]" : " rows]");
+}
+
 // Whether `rest`, the line after its connector, draws `node`.
 bool drawsNode(std::string_view rest, const ExpectedNode& node, std::size_t textWidth) {
   constexpr std::string_view kArrow = "  =>  ";
@@ -56,8 +68,9 @@ bool drawsNode(std::string_view rest, const ExpectedNode& node, std::size_t text
       case ExpectedNode::State::NOT_EVALUATED: return status == "(not evaluated)";
       case ExpectedNode::State::STOPPED: return status == "stopped: an operand failed";
       case ExpectedNode::State::FAILED: return status.substr(0, 8) == "FAILED: ";
-      case ExpectedNode::State::EVALUATED:
-        return status != "(not evaluated)" && status != "stopped: an operand failed" && status.substr(0, 8) != "FAILED: ";
+      // The header may read like anything, a failure included (a table
+      // renamed "FAILED: X"); the row count after it may not.
+      case ExpectedNode::State::EVALUATED: return endsWithRowCount(status);
     }
   }
   return false;
