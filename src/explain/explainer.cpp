@@ -4,9 +4,9 @@
 
 #include <exception>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -28,12 +28,12 @@ void explainEvaluation(Explanation& explanation, const std::vector<Table>& table
 
 // The nodes of `tree`, none evaluated yet, in the same order.
 void addNodes(const QueryTree& tree, Explanation& explanation) {
-  explanation.nodes.resize(tree.nodes().size());
+  explanation.reserve(tree.nodes().size());
   for (const QueryNode& queryNode : tree.nodes()) {
-    Node& node = explanation.nodes[queryNode.id];
-    node.form = keywordOf(queryNode.keyword);
+    Node& node = explanation.nodes.emplace_back();
+    node.keyword = queryNode.keyword;
     node.span = queryNode.text;
-    node.children.assign(queryNode.children.begin(), queryNode.children.begin() + queryNode.childCount());
+    explanation.setChildren(node, std::span(queryNode.children.data(), static_cast<std::size_t>(queryNode.childCount())));
   }
 }
 
@@ -47,24 +47,29 @@ class Recorder final : public QueryObserver {
         _tables(tables),
         _rows(rows),
         _inputViews(tables.size()),
+        _inputResults(tables.size(), Node::kNone),
         _viewed(tree.nodes().size()) {}
 
   void nodeEvaluated(const QueryNode& queryNode, const Table& result) override {
     Node& node = _explanation.nodes[queryNode.id];
     const std::optional<std::size_t> input = inputIndex(result);
+    if (!input) {
+      if (const std::optional<QueryNode::Id> operand = unchangedOperand(queryNode, result)) {
+        // Shown just as its operand: nothing to look at.
+        _viewed[queryNode.id] = {false, true};
+        node.state = Node::State::EVALUATED;
+        Explanation::shareResult(node, _explanation.nodes[*operand]);
+        noteStrayNames(queryNode, result, node);
+        return;
+      }
+    }
     std::optional<TableView> made;
     // A name of an input table gives that very table: it is looked at once.
     // Looking at a result can itself run out of memory (sorting it for the
     // preview needs room the result did not); the node then fails with it.
     const TableView* viewed = nullptr;
     try {
-      if (input) {
-        viewed = &inputView(*input);
-      } else if (const std::optional<QueryNode::Id> operand = unchangedOperand(queryNode, result)) {
-        viewed = &made.emplace(operandView(*operand));
-      } else {
-        viewed = &made.emplace(viewOf(queryNode, result));
-      }
+      viewed = input ? &inputView(*input) : &made.emplace(viewOf(queryNode, result));
     } catch (...) {
       nodeFailed(queryNode, std::current_exception());
       throw;
@@ -72,20 +77,28 @@ class Recorder final : public QueryObserver {
     const TableView& view = *viewed;
     _viewed[queryNode.id] = {view.clash.has_value(), view.everyRowDistinct};
     node.state = Node::State::EVALUATED;
-    node.result = sharedWithOperand(queryNode, view.preview);
+    if (input) {
+      // Every node that names the table shows its one result.
+      std::uint32_t& shown = _inputResults[*input];
+      if (shown == Node::kNone) _explanation.setResult(node, view.preview);
+      else node.result = shown;
+      shown = node.result;
+    } else {
+      setSharedWithOperand(queryNode, node, view.preview);
+    }
     if (queryNode.form == QueryForm::TABLE_NAME && !input) {
       const std::string_view name = _tree.textOf(queryNode.text);
-      node.notes.push_back((name.empty() ? std::string("no input table has an empty name")
-                                         : "no input table is called `" + shortenText(name) + "`") +
-                           "; an empty " + std::string(Table::kFallbackHeader) + " stands in");
+      _explanation.addNote(node, (name.empty() ? std::string("no input table has an empty name")
+                                               : "no input table is called `" + shortenText(name) + "`") +
+                                     "; an empty " + std::string(Table::kFallbackHeader) + " stands in");
     }
-    noteStrayNames(queryNode, result, node.notes);
+    noteStrayNames(queryNode, result, node);
     if (!view.clash) return;
     if (queryNode.id == _tree.root().id && !input) {
       rootClash = view.clash;
     } else {
-      node.notes.push_back("a number and a text meet in column " + view.clash->column +
-                           ", so these rows have no order; they are shown with numbers first");
+      _explanation.addNote(node, "a number and a text meet in column " + view.clash->column +
+                                     ", so these rows have no order; they are shown with numbers first");
     }
   }
 
@@ -130,17 +143,9 @@ class Recorder final : public QueryObserver {
   std::optional<QueryNode::Id> unchangedOperand(const QueryNode& queryNode, const Table& result) const {
     if (queryNode.form != QueryForm::UNION) return std::nullopt;
     const QueryNode::Id operand = queryNode.children[0];
-    const std::shared_ptr<const Preview>& shown = _explanation.nodes[operand].result;
-    if (!shown || _viewed[operand].clash || result.getRowCount() != shown->rowCount) return std::nullopt;
+    const Preview* shown = _explanation.result(_explanation.nodes[operand]);
+    if (shown == nullptr || _viewed[operand].clash || result.getRowCount() != shown->rowCount) return std::nullopt;
     return operand;
-  }
-
-  // The view of a union's result that shows just as its left operand does.
-  TableView operandView(QueryNode::Id operand) const {
-    TableView view;
-    view.preview = _explanation.nodes[operand].result;
-    view.everyRowDistinct = true;
-    return view;
   }
 
   // The view of `result`, the table of `queryNode`, taking what the views of
@@ -152,7 +157,7 @@ class Recorder final : public QueryObserver {
     if (queryNode.form == QueryForm::PRODUCT && !viewed(0).clash && !viewed(1).clash) {
       const auto argument = [&](int child) {
         TableView view;
-        view.preview = _explanation.nodes[queryNode.children[child]].result;
+        view.preview = _explanation.sharedResult(_explanation.nodes[queryNode.children[child]]);
         view.everyRowDistinct = viewed(child).everyRowDistinct;
         return view;
       };
@@ -168,20 +173,22 @@ class Recorder final : public QueryObserver {
   // A result shown just as one of its operands is (a union with a part of
   // itself, a selection that keeps every row) shares that operand's preview:
   // a deep query would otherwise hold a copy of it for every level.
-  std::shared_ptr<const Preview> sharedWithOperand(const QueryNode& queryNode,
-                                                   const std::shared_ptr<const Preview>& preview) const {
+  void setSharedWithOperand(const QueryNode& queryNode, Node& node, const std::shared_ptr<const Preview>& preview) {
     for (int child = 0; child < queryNode.childCount(); ++child) {
-      const std::shared_ptr<const Preview>& operand = _explanation.nodes[queryNode.children[child]].result;
-      if (operand == preview) return preview;  // taken whole from the operand already
-      if (operand && *operand == *preview) return operand;
+      const Node& operandNode = _explanation.nodes[queryNode.children[child]];
+      const Preview* operand = _explanation.result(operandNode);
+      if (operand != nullptr && (operand == preview.get() || *operand == *preview)) {
+        Explanation::shareResult(node, operandNode);
+        return;
+      }
     }
-    return preview;
+    _explanation.setResult(node, preview);
   }
 
   // Names in a select's condition or a project's column list that are no
   // column of the operand. A select's result has its operand's columns; a
   // project's operand is kept aside until the project is evaluated.
-  void noteStrayNames(const QueryNode& queryNode, const Table& result, std::vector<std::string>& notes) {
+  void noteStrayNames(const QueryNode& queryNode, const Table& result, Node& node) {
     if (queryNode.parent != QueryNode::kNone && _tree.node(queryNode.parent).form == QueryForm::PROJECT) {
       _projectOperands.insert_or_assign(queryNode.parent, result.getSchema());
     }
@@ -194,7 +201,7 @@ class Recorder final : public QueryObserver {
       found = columnListNotes(_tree.textOf(queryNode.columnList()), kept->second, operand);
       _projectOperands.erase(kept);
     }
-    notes.insert(notes.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    for (std::string& note : found) _explanation.addNote(node, std::move(note));
   }
 
   std::optional<std::size_t> inputIndex(const Table& table) const {
@@ -210,6 +217,8 @@ class Recorder final : public QueryObserver {
   const std::vector<Table>& _tables;
   std::size_t _rows;
   std::vector<std::optional<TableView>> _inputViews;
+  // The result each input table's nodes share, once one of them is shown.
+  std::vector<std::uint32_t> _inputResults;
   std::vector<Viewed> _viewed;
   std::unordered_map<QueryNode::Id, Schema> _projectOperands;
 };
@@ -258,7 +267,7 @@ void markFailedNode(const QueryTree& tree, const Recorder& recorder, Explanation
   if (!recorder.failedNode) return;
   Node& node = explanation.nodes[*recorder.failedNode];
   node.state = Node::State::FAILED;
-  node.message = std::string(failureOf(recorder.failure).message);
+  explanation.nodeFailure = std::string(failureOf(recorder.failure).message);
   for (QueryNode::Id id = tree.node(*recorder.failedNode).parent; id != QueryNode::kNone; id = tree.node(id).parent) {
     explanation.nodes[id].state = Node::State::STOPPED;
   }
@@ -331,9 +340,9 @@ void explainEvaluation(Explanation& explanation, const std::vector<Table>& table
       if (!writer.clash) std::rethrow_exception(end.failure);
       Node& root = explanation.nodes[tree.root().id];
       root.state = Node::State::FAILED;
-      root.result.reset();
+      root.result = Node::kNone;
       explanation.failure = resultWriteFailure(tree, *writer.clash);
-      root.message = explanation.failure->message;
+      explanation.nodeFailure = explanation.failure->message;
       break;
     }
   }

@@ -1,11 +1,14 @@
 // What relquery-explain shows of one run: the query tree with each node's
 // result or failure, and the failure that ended the run in plain words. Plain
-// data, filled by the explainer and read by the text and HTML reports.
+// data, filled by the explainer and read by the text and HTML reports;
+// copies are independent.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,22 +28,27 @@ struct Preview {
   bool operator==(const Preview&) const = default;
 };
 
-// One node of the query tree: a keyword form or a table name.
+// One node of the query tree: a keyword form or a table name. Small and
+// without heap blocks of its own, since a deep query has hundreds of
+// thousands of them: its children, notes and result live in pools of the
+// Explanation, which gives them out.
 struct Node {
   // NOT_EVALUATED: never reached. STOPPED: reached, but one of its operands
   // failed, so it was never applied.
-  enum class State { NOT_EVALUATED, EVALUATED, FAILED, STOPPED };
+  enum class State : std::uint8_t { NOT_EVALUATED, EVALUATED, FAILED, STOPPED };
+  static constexpr std::uint32_t kNone = 0xffffffffu;
 
-  std::string_view form;              // the keyword; empty for a table name
   Span span;                          // the node's text in the query
-  std::vector<std::size_t> children;  // indexes into Explanation::nodes, left first
+  std::uint32_t firstChild = 0;       // Explanation::children
+  std::uint32_t childCount = 0;
+  std::uint32_t notes = kNone;        // Explanation::notes
+  std::uint32_t result = kNone;       // Explanation::result
+  // The form the text's leading keyword names (TABLE_NAME for a table name).
+  QueryForm keyword = QueryForm::TABLE_NAME;
   State state = State::NOT_EVALUATED;
-  // The result of an EVALUATED node; shared by the nodes that name one table.
-  std::shared_ptr<const Preview> result;
-  // Remarks on an EVALUATED node, such as a name that is no table or no
-  // column, one sentence each.
-  std::vector<std::string> notes;
-  std::string message;                // the failure message of a FAILED node
+
+  // The keyword; empty for a table name.
+  std::string_view form() const { return keywordOf(keyword); }
 };
 
 // The failure that ended the run.
@@ -61,9 +69,60 @@ struct Explanation {
   bool queryRead = false;           // false when the input could not be read
   std::string query;
   std::vector<Node> nodes;          // in pre-order; nodes[0] is the whole query
+  // The failure message of the FAILED node; a run fails at one node at most.
+  std::string nodeFailure;
   std::optional<FailureReport> failure;
 
   std::string_view text(const Node& node) const { return node.span.of(query); }
+  // The indexes into `nodes` of the children of a node, left first.
+  std::span<const std::uint32_t> children(const Node& node) const {
+    return std::span<const std::uint32_t>(_childIds).subspan(node.firstChild, node.childCount);
+  }
+  // Remarks on an EVALUATED node, such as a name that is no table or no
+  // column, one sentence each.
+  std::span<const std::string> notes(const Node& node) const {
+    if (node.notes == Node::kNone) return {};
+    return _noteLists[node.notes];
+  }
+
+  // The result of an EVALUATED node, or nullptr.
+  const Preview* result(const Node& node) const {
+    return node.result == Node::kNone ? nullptr : _results[node.result].get();
+  }
+  const std::shared_ptr<const Preview>& sharedResult(const Node& node) const {
+    static const std::shared_ptr<const Preview> none;
+    return node.result == Node::kNone ? none : _results[node.result];
+  }
+
+  // Room for a tree of `count` nodes, each but the root a child of one.
+  void reserve(std::size_t count) {
+    nodes.reserve(count);
+    _childIds.reserve(count > 0 ? count - 1 : 0);
+  }
+  void setChildren(Node& node, std::span<const std::uint32_t> children) {
+    node.firstChild = static_cast<std::uint32_t>(_childIds.size());
+    node.childCount = static_cast<std::uint32_t>(children.size());
+    _childIds.insert(_childIds.end(), children.begin(), children.end());
+  }
+  void addNote(Node& node, std::string note) {
+    if (node.notes == Node::kNone) {
+      node.notes = static_cast<std::uint32_t>(_noteLists.size());
+      _noteLists.emplace_back();
+    }
+    _noteLists[node.notes].push_back(std::move(note));
+  }
+  void setResult(Node& node, std::shared_ptr<const Preview> preview) {
+    node.result = static_cast<std::uint32_t>(_results.size());
+    _results.push_back(std::move(preview));
+  }
+  // Gives `node` the very result of `other` (a table name met again, a
+  // union that added no row), held once however many nodes show it.
+  static void shareResult(Node& node, const Node& other) { node.result = other.result; }
+
+ private:
+  std::vector<std::uint32_t> _childIds;
+  std::vector<std::vector<std::string>> _noteLists;
+  std::vector<std::shared_ptr<const Preview>> _results;
 };
 
 }  // namespace explain

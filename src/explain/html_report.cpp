@@ -86,7 +86,9 @@ class Page {
       _out += "</p>\n";
     } else if (!_explanation.nodes.empty()) {
       _out += "<p class=\"verdict ok\">Evaluated: ";
-      if (_explanation.nodes[0].result) appendEscaped(_out, rowCountText(_explanation.nodes[0].result->rowCount));
+      if (const Preview* result = _explanation.result(_explanation.nodes[0])) {
+        appendEscaped(_out, rowCountText(result->rowCount));
+      }
       _out += "</p>\n";
     }
   }

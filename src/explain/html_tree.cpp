@@ -67,7 +67,7 @@ constexpr std::string_view kStyle = R"(
 std::vector<std::size_t> subtreeSizes(const Explanation& explanation) {
   std::vector<std::size_t> sizes(explanation.nodes.size(), 1);
   for (std::size_t index = explanation.nodes.size(); index-- > 0;) {
-    for (const std::size_t child : explanation.nodes[index].children) sizes[index] += sizes[child];
+    for (const std::size_t child : explanation.children(explanation.nodes[index])) sizes[index] += sizes[child];
   }
   return sizes;
 }
@@ -102,15 +102,15 @@ class TreeWriter {
     while (!path.empty()) {
       Visit& visit = path.back();
       const Node& node = _explanation.nodes[visit.node];
-      if (visit.nextChild == node.children.size()) {
+      if (visit.nextChild == node.childCount) {
         writeMore(visit.hidden);
-        if (!node.children.empty()) _out += "</ul>\n";
+        if (node.childCount > 0) _out += "</ul>\n";
         _out += visit.belowSummary ? "</li>\n</ul>\n</li>\n" : "</li>\n";
         path.pop_back();
         continue;
       }
       if (visit.nextChild == 0) _out += "<ul>\n";
-      const std::size_t child = node.children[visit.nextChild++];
+      const std::size_t child = _explanation.children(node)[visit.nextChild++];
       const bool mustDraw = onPath[child] || visit.node == _failing;
       if (!mustDraw && (drawn >= kHtmlNodes || visit.level >= kHtmlLevels)) {
         visit.hidden += sizes[child];
@@ -150,7 +150,7 @@ class TreeWriter {
   std::vector<std::size_t> nodeDepths() const {
     std::vector<std::size_t> depths(_explanation.nodes.size(), 0);
     for (std::size_t index = 0; index < _explanation.nodes.size(); ++index) {
-      for (const std::size_t child : _explanation.nodes[index].children) depths[child] = depths[index] + 1;
+      for (const std::size_t child : _explanation.children(_explanation.nodes[index])) depths[child] = depths[index] + 1;
     }
     return depths;
   }
@@ -162,7 +162,7 @@ class TreeWriter {
     _failing = *_explanation.failure->node;
     std::vector<std::size_t> parents(_explanation.nodes.size(), 0);
     for (std::size_t index = 0; index < _explanation.nodes.size(); ++index) {
-      for (const std::size_t child : _explanation.nodes[index].children) parents[child] = index;
+      for (const std::size_t child : _explanation.children(_explanation.nodes[index])) parents[child] = index;
     }
     for (std::size_t index = *_failing;; index = parents[index]) {
       onPath[index] = true;
@@ -178,7 +178,7 @@ class TreeWriter {
     _out += "\" id=\"";
     appendEscaped(_out, _options.idPrefix);
     _out += std::to_string(index) + "\">\n<div class=\"form\">";
-    _out += node.form.empty() ? "table" : node.form;
+    _out += node.form().empty() ? "table" : node.form();
     _out += "</div>\n<code class=\"text\">";
     appendEscaped(_out, shortenText(_explanation.text(node)));
     _out += "</code>\n";
@@ -193,7 +193,7 @@ class TreeWriter {
 
   void writeFailed(std::size_t index) {
     _out += "<div class=\"status\">FAILED: ";
-    appendEscaped(_out, _explanation.nodes[index].message);
+    appendEscaped(_out, _explanation.nodeFailure);
     _out += "</div>\n";
     if (!_explanation.failure || _explanation.failure->node != index) return;
     for (const std::string& line : _explanation.failure->reason) {
@@ -206,16 +206,17 @@ class TreeWriter {
   void writeResult(std::size_t index) {
     const Node& node = _explanation.nodes[index];
     _out += "<div class=\"header\">";
-    appendEscaped(_out, node.result->header);
+    const Preview& result = *_explanation.result(node);
+    appendEscaped(_out, result.header);
     _out += "</div>\n<div class=\"count\">";
-    _out += rowCountText(node.result->rowCount);
+    _out += rowCountText(result.rowCount);
     _out += "</div>\n";
-    for (const std::string& note : node.notes) {
+    for (const std::string& note : _explanation.notes(node)) {
       _out += "<p class=\"note\">";
       appendEscaped(_out, note);
       _out += "</p>\n";
     }
-    writeRows(index, *node.result);
+    writeRows(index, result);
   }
 
   void writeRows(std::size_t index, const Preview& result) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "explain/layout.h"
+#include "model/uninitialized.h"
 
 namespace explain {
 
@@ -42,25 +44,28 @@ class Columns {
 
   void push(bool lastChild) {
     _columns += lastChild ? "    " : "|   ";
-    _lastChild.push_back(lastChild);
+    ++_depth;
   }
   void pop() {
     _columns.resize(_columns.size() - kColumn);
-    _lastChild.pop_back();
+    --_depth;
   }
 
   // Writes the start of a node's own line: a column for every ancestor below
   // the root, then the node's connector.
-  void nodePrefix(std::string& out) const {
-    if (_lastChild.empty()) return;
-    write(out, _lastChild.size() - 1, _lastChild.back() ? "`-- " : "|-- ");
+  template <typename Out>
+  void nodePrefix(Out& out) {
+    if (_depth == 0) return;
+    const bool lastChild = _columns[_columns.size() - kColumn] == ' ';
+    write(out, _depth - 1, lastChild ? "`-- " : "|-- ");
   }
 
   // Writes the start of the lines under a node (its note and rows): a column
   // for every ancestor below the root and the node itself, then one that goes
   // on down to the node's children when it has any.
-  void bodyPrefix(std::string& out, bool hasChildren) const {
-    write(out, _lastChild.size(), hasChildren ? "|   " : "    ");
+  template <typename Out>
+  void bodyPrefix(Out& out, bool hasChildren) {
+    write(out, _depth, hasChildren ? "|   " : "    ");
   }
 
  private:
@@ -82,31 +87,44 @@ class Columns {
 
   // The first `count` columns of the path and then `last`, with the outer
   // columns of the window left out and counted in the label.
-  void write(std::string& out, std::size_t count, std::string_view last) const {
-    const std::size_t first = leftOut(_lastChild.size());
-    if (first > 0) {
-      char digits[24];
-      const std::size_t width = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, first).ptr - digits);
-      out += "[+";
-      out.append(digits, width);
-      out += ']';
-      out.append(_labelColumns * kColumn - width - 3, ' ');
-    }
-    out += std::string_view(_columns).substr(first * kColumn, (count - first) * kColumn);
-    out += last;
+  template <typename Out>
+  void write(Out& out, std::size_t count, std::string_view last) {
+    const std::size_t first = leftOut(_depth);
+    if (first > 0) out << label(first);
+    out << std::string_view(_columns).substr(first * kColumn, (count - first) * kColumn) << last;
   }
 
+  // "[+k]" padded with blanks to the label's width; the nodes of a band
+  // share it, so it is made once per band.
+  std::string_view label(std::size_t leftOutColumns) {
+    if (leftOutColumns != _labelFor) {
+      char digits[24];
+      const std::size_t width =
+          static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, leftOutColumns).ptr - digits);
+      _label = "[+";
+      _label.append(digits, width);
+      _label += ']';
+      _label.append(_labelColumns * kColumn - width - 3, ' ');
+      _labelFor = leftOutColumns;
+    }
+    return _label;
+  }
+
+  // "|   " where the node at that depth has siblings still to come, blanks
+  // where it was a last child, for every node on the path below the root.
   std::string _columns;
-  std::vector<bool> _lastChild;
+  std::size_t _depth = 0;
   std::size_t _labelColumns = 0;
+  std::string _label;
+  std::size_t _labelFor = 0;
 };
 
 // Gathers the report in a block and hands whole blocks to the stream: a
 // deep query makes millions of short pieces, each copied straight into the
-// block.
+// block, most of them without a call.
 class Out {
  public:
-  explicit Out(std::ostream& os) : _os(os), _block(std::make_unique<char[]>(kBlock)) {}
+  explicit Out(std::ostream& os) : _os(os), _block(makeUninitialized<char>(kBlock)) {}
   ~Out() { flush(); }
   Out(const Out&) = delete;
   Out& operator=(const Out&) = delete;
@@ -119,7 +137,7 @@ class Out {
         return *this;
       }
     }
-    std::memcpy(_block.get() + _used, text.data(), text.size());
+    copy(_block.get() + _used, text);
     _used += text.size();
     return *this;
   }
@@ -142,8 +160,8 @@ class Out {
       return;
     }
     char* at = _block.get() + _used;
-    std::memcpy(at, start.data(), start.size());
-    std::memcpy(at + start.size(), text.data(), text.size());
+    copy(at, start);
+    copy(at + start.size(), text);
     at[size - 1] = '\n';
     _used += size;
   }
@@ -154,52 +172,110 @@ class Out {
 
  private:
   static constexpr std::size_t kBlock = std::size_t(1) << 20;
+
+  // Copies `text` to `to`: up to 64 bytes as two overlapping fixed-size
+  // copies, which the compiler makes a few moves.
+  static void copy(char* to, std::string_view text) {
+    const char* from = text.data();
+    const std::size_t size = text.size();
+    if (size > 64) {
+      std::memcpy(to, from, size);
+    } else if (size > 32) {
+      std::memcpy(to, from, 32);
+      std::memcpy(to + size - 32, from + size - 32, 32);
+    } else if (size > 16) {
+      std::memcpy(to, from, 16);
+      std::memcpy(to + size - 16, from + size - 16, 16);
+    } else if (size >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + size - 4, from + size - 4, 4);
+    } else {
+      for (std::size_t index = 0; index < size; ++index) to[index] = from[index];
+    }
+  }
+
   std::ostream& _os;
   std::unique_ptr<char[]> _block;
   std::size_t _used = 0;
 };
 
-// `lineStart` is room for the start of the node's body lines, kept by the
-// caller so that its memory serves every node.
-void writeNode(const Explanation& explanation, const Node& node, const Columns& columns, Out& out,
-               std::string& lineStart) {
-  lineStart.clear();
-  columns.nodePrefix(lineStart);
-  out << lineStart;
-  const std::string_view text = explanation.text(node);
-  if (text.size() <= kTextWidth) {
-    out << text;
-  } else {
-    const ShortenedEnds ends = shortenedEnds(text);
-    out << ends.head << "..." << ends.tail;
+// Appends to a string with the interface of Out that Columns uses.
+struct StringOut {
+  std::string& text;
+  StringOut& operator<<(std::string_view piece) {
+    text += piece;
+    return *this;
   }
-  out << "  =>  ";
-  switch (node.state) {
-    case Node::State::NOT_EVALUATED: out << "(not evaluated)\n"; return;
-    case Node::State::STOPPED: out << "stopped: an operand failed\n"; return;
-    case Node::State::FAILED: out << "FAILED: " << node.message << '\n'; return;
-    case Node::State::EVALUATED: break;
+};
+
+// Writes the nodes of one report. Nodes that show one result (every node
+// naming a table, a union that added no row) end their lines alike, so the
+// end of the line is made once for each run of them.
+class NodeWriter {
+ public:
+  NodeWriter(const Explanation& explanation, Out& out) : _explanation(explanation), _out(out) {}
+
+  void write(const Node& node, Columns& columns) {
+    columns.nodePrefix(_out);
+    const std::string_view text = _explanation.text(node);
+    if (text.size() <= kTextWidth) {
+      _out << text;
+    } else {
+      const ShortenedEnds ends = shortenedEnds(text);
+      _out << ends.head << "..." << ends.tail;
+    }
+    switch (node.state) {
+      case Node::State::NOT_EVALUATED: _out << "  =>  (not evaluated)\n"; return;
+      case Node::State::STOPPED: _out << "  =>  stopped: an operand failed\n"; return;
+      case Node::State::FAILED: _out << "  =>  FAILED: " << _explanation.nodeFailure << '\n'; return;
+      case Node::State::EVALUATED: break;
+    }
+    const Preview& result = *_explanation.result(node);
+    _out << resultLineEnd(node.result, result);
+    // Every line under the node starts alike: its start is drawn once.
+    _lineStart.clear();
+    StringOut lineStart{_lineStart};
+    columns.bodyPrefix(lineStart, node.childCount > 0);
+    for (const std::string& note : _explanation.notes(node)) _out.line(_lineStart, "note: " + note);
+    for (const std::string& row : result.rows) _out.line(_lineStart, row);
+    const std::size_t hidden = result.rowCount - result.rows.size();
+    if (hidden > 0) {
+      _out << _lineStart << "... and " << hidden << (hidden == 1 ? " more row\n" : " more rows\n");
+    }
   }
-  const Preview& result = *node.result;
-  out << result.header << "  [" << rowCountText(result.rowCount) << "]\n";
-  // Every line under the node starts alike: its start is drawn once.
-  lineStart.clear();
-  columns.bodyPrefix(lineStart, !node.children.empty());
-  for (const std::string& note : node.notes) out.line(lineStart, "note: " + note);
-  for (const std::string& row : result.rows) out.line(lineStart, row);
-  const std::size_t hidden = result.rowCount - result.rows.size();
-  if (hidden > 0) {
-    out << lineStart << "... and " << hidden << (hidden == 1 ? " more row\n" : " more rows\n");
+
+ private:
+  // "  =>  HEADER  [N rows]" and the line end, for result `index`.
+  std::string_view resultLineEnd(std::uint32_t index, const Preview& result) {
+    if (index != _lineEndFor) {
+      _lineEnd = "  =>  ";
+      _lineEnd += result.header;
+      _lineEnd += "  [";
+      _lineEnd += rowCountText(result.rowCount);
+      _lineEnd += "]\n";
+      _lineEndFor = index;
+    }
+    return _lineEnd;
   }
-}
+
+  const Explanation& _explanation;
+  Out& _out;
+  std::string _lineStart;
+  std::string _lineEnd;
+  std::uint32_t _lineEndFor = Node::kNone;
+};
 
 // The greatest depth of a node, the root's being 0. Children come after
-// their parent in pre-order.
+// their parent in pre-order, so each node's depth is known when it is met.
 std::size_t deepestLevel(const Explanation& explanation) {
-  std::vector<std::size_t> depth(explanation.nodes.size(), 0);
-  std::size_t deepest = 0;
+  const auto depth = makeUninitialized<std::uint32_t>(explanation.nodes.size());
+  depth[0] = 0;
+  std::uint32_t deepest = 0;
   for (std::size_t index = 0; index < explanation.nodes.size(); ++index) {
-    for (const std::size_t child : explanation.nodes[index].children) depth[child] = depth[index] + 1;
+    for (const std::size_t child : explanation.children(explanation.nodes[index])) depth[child] = depth[index] + 1;
     deepest = std::max(deepest, depth[index]);
   }
   return deepest;
@@ -209,24 +285,27 @@ std::size_t deepestLevel(const Explanation& explanation) {
 // deep as memory allows.
 void writeTree(const Explanation& explanation, Out& out) {
   struct Visit {
-    std::size_t node;
-    std::size_t nextChild;
+    std::uint32_t node;
+    std::uint32_t nextChild;
   };
-  Columns columns(deepestLevel(explanation));
-  std::vector<Visit> path{{0, 0}};
-  std::string lineStart;
-  writeNode(explanation, explanation.nodes[0], columns, out, lineStart);
+  const std::size_t deepest = deepestLevel(explanation);
+  Columns columns(deepest);
+  NodeWriter writer(explanation, out);
+  std::vector<Visit> path;
+  path.reserve(deepest + 1);
+  path.push_back({0, 0});
+  writer.write(explanation.nodes[0], columns);
   while (!path.empty()) {
     Visit& visit = path.back();
     const Node& node = explanation.nodes[visit.node];
-    if (visit.nextChild == node.children.size()) {
+    if (visit.nextChild == node.childCount) {
       path.pop_back();
       if (!path.empty()) columns.pop();
       continue;
     }
-    const std::size_t child = node.children[visit.nextChild++];
-    columns.push(visit.nextChild == node.children.size());
-    writeNode(explanation, explanation.nodes[child], columns, out, lineStart);
+    const std::uint32_t child = explanation.children(node)[visit.nextChild++];
+    columns.push(visit.nextChild == node.childCount);
+    writer.write(explanation.nodes[child], columns);
     path.push_back({child, 0});
   }
 }

@@ -79,7 +79,10 @@ class FinishedTables {
 // failing operation met.
 void finishWatched(FinishedTables& finished, const QueryNode& node, QueryObserver& observer,
                    OperationReport& report) {
-  report = OperationReport{};
+  // A report is filled only by an operation that fails, and a failure ends
+  // the evaluation; one is cleared all the same, should an operation ever
+  // fill one and go on.
+  if (report.clash || report.conditionFault || report.row) report = OperationReport{};
   try {
     finished.finish(node);
   } catch (...) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,12 +25,12 @@ Explanation treeOf(const std::vector<std::vector<std::size_t>>& children) {
   auto preview = std::make_shared<explain::Preview>();
   preview->header = "T(a int)";
   for (const std::vector<std::size_t>& list : children) {
-    Node node;
+    Node& node = explanation.nodes.emplace_back();
     node.span = Span{0, 1};
-    node.children = list;
+    const std::vector<std::uint32_t> ids(list.begin(), list.end());
+    explanation.setChildren(node, ids);
     node.state = Node::State::EVALUATED;
-    node.result = preview;
-    explanation.nodes.push_back(std::move(node));
+    explanation.setResult(node, preview);
   }
   return explanation;
 }
@@ -37,7 +38,7 @@ Explanation treeOf(const std::vector<std::vector<std::size_t>>& children) {
 // Marks `failing` failed, and its ancestors stopped, as a failure there.
 void failAt(Explanation& explanation, std::size_t failing, const std::vector<std::size_t>& ancestors) {
   explanation.nodes[failing].state = Node::State::FAILED;
-  explanation.nodes[failing].message = "Schema error";
+  explanation.nodeFailure = "Schema error";
   for (const std::size_t ancestor : ancestors) explanation.nodes[ancestor].state = Node::State::STOPPED;
   explanation.failure.emplace();
   explanation.failure->message = "Schema error";
