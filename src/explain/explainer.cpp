@@ -52,54 +52,37 @@ class Recorder final : public QueryObserver {
 
   void nodeEvaluated(const QueryNode& queryNode, const Table& result) override {
     Node& node = _explanation.nodes[queryNode.id];
-    const std::optional<std::size_t> input = inputIndex(result);
-    if (!input) {
-      if (const std::optional<QueryNode::Id> operand = unchangedOperand(queryNode, result)) {
-        // Shown just as its operand: nothing to look at.
-        _viewed[queryNode.id] = {false, true};
-        node.state = Node::State::EVALUATED;
-        Explanation::shareResult(node, _explanation.nodes[*operand]);
-        noteStrayNames(queryNode, result, node);
-        return;
-      }
-    }
-    std::optional<TableView> made;
-    // A name of an input table gives that very table: it is looked at once.
-    // Looking at a result can itself run out of memory (sorting it for the
-    // preview needs room the result did not); the node then fails with it.
-    const TableView* viewed = nullptr;
-    try {
-      viewed = input ? &inputView(*input) : &made.emplace(viewOf(queryNode, result));
-    } catch (...) {
-      nodeFailed(queryNode, std::current_exception());
-      throw;
-    }
-    const TableView& view = *viewed;
-    _viewed[queryNode.id] = {view.clash.has_value(), view.everyRowDistinct};
-    node.state = Node::State::EVALUATED;
-    if (input) {
-      // Every node that names the table shows its one result.
+    if (const std::optional<std::size_t> input = inputIndex(result)) {
+      // A name of an input table gives that very table: it is looked at
+      // once, and every node that names it shows its one result.
+      const TableView& view = looked(queryNode, [&]() -> const TableView& { return inputView(*input); });
       std::uint32_t& shown = _inputResults[*input];
-      if (shown == Node::kNone) _explanation.setResult(node, view.preview);
-      else node.result = shown;
-      shown = node.result;
-    } else {
-      setSharedWithOperand(queryNode, node, view.preview);
+      if (shown == Node::kNone) {
+        _explanation.setResult(node, view.preview);
+        shown = node.result;
+      } else {
+        node.result = shown;
+      }
+      record(queryNode, node, result, view, false);
+      return;
     }
-    if (queryNode.form == QueryForm::TABLE_NAME && !input) {
+    if (const std::optional<QueryNode::Id> operand = unchangedOperand(queryNode, result)) {
+      // Shown just as its operand: nothing to look at.
+      _viewed[queryNode.id] = {false, true};
+      node.state = Node::State::EVALUATED;
+      Explanation::shareResult(node, _explanation.nodes[*operand]);
+      noteStrayNames(queryNode, result, node);
+      return;
+    }
+    const TableView view = looked(queryNode, [&] { return viewOf(queryNode, result); });
+    setSharedWithOperand(queryNode, node, view.preview);
+    if (queryNode.form == QueryForm::TABLE_NAME) {
       const std::string_view name = _tree.textOf(queryNode.text);
       _explanation.addNote(node, (name.empty() ? std::string("no input table has an empty name")
                                                : "no input table is called `" + shortenText(name) + "`") +
                                      "; an empty " + std::string(Table::kFallbackHeader) + " stands in");
     }
-    noteStrayNames(queryNode, result, node);
-    if (!view.clash) return;
-    if (queryNode.id == _tree.root().id && !input) {
-      rootClash = view.clash;
-    } else {
-      _explanation.addNote(node, "a number and a text meet in column " + view.clash->column +
-                                     ", so these rows have no order; they are shown with numbers first");
-    }
+    record(queryNode, node, result, view, queryNode.id == _tree.root().id);
   }
 
   void nodeFailed(const QueryNode& queryNode, const std::exception_ptr& thrown) override {
@@ -133,6 +116,37 @@ class Recorder final : public QueryObserver {
     bool clash = false;
     bool everyRowDistinct = false;
   };
+
+  // What `look` gives; looking at a result can itself run out of memory
+  // (sorting it for the preview needs room the result did not), and the
+  // node then fails with it.
+  template <typename Look>
+  auto looked(const QueryNode& queryNode, Look&& look) -> decltype(look()) {
+    try {
+      return look();
+    } catch (...) {
+      nodeFailed(queryNode, std::current_exception());
+      throw;
+    }
+  }
+
+  // The rest of an evaluated node whose result is shown as `view`: what the
+  // view found, for its parent, and the notes. The rows of `writtenResult`
+  // are written as the query's result, so a clash there fails the run
+  // instead of making a note.
+  void record(const QueryNode& queryNode, Node& node, const Table& result, const TableView& view,
+              bool writtenResult) {
+    _viewed[queryNode.id] = {view.clash.has_value(), view.everyRowDistinct};
+    node.state = Node::State::EVALUATED;
+    noteStrayNames(queryNode, result, node);
+    if (!view.clash) return;
+    if (writtenResult) {
+      rootClash = view.clash;
+    } else {
+      _explanation.addNote(node, "a number and a text meet in column " + view.clash->column +
+                                     ", so these rows have no order; they are shown with numbers first");
+    }
+  }
 
   // The left operand of a union that added no row to it: the union's rows
   // are distinct and hold the operand's distinct rows, so as many of them

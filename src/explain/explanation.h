@@ -102,7 +102,7 @@ struct Explanation {
   void setChildren(Node& node, std::span<const std::uint32_t> children) {
     node.firstChild = static_cast<std::uint32_t>(_childIds.size());
     node.childCount = static_cast<std::uint32_t>(children.size());
-    _childIds.insert(_childIds.end(), children.begin(), children.end());
+    for (const std::uint32_t child : children) _childIds.push_back(child);
   }
   void addNote(Node& node, std::string note) {
     if (node.notes == Node::kNone) {

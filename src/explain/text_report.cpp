@@ -35,6 +35,7 @@ class Columns {
  public:
   // `deepest`: the greatest depth of a node in the tree (the root's is 0).
   explicit Columns(std::size_t deepest) {
+    _columns.reserve(deepest * kColumn);
     if (deepest < kTextColumns) return;
     // The label must hold its widest "[+k]" and a blank; k grows with the
     // label's own width, so try widths until one fits.
@@ -171,15 +172,18 @@ class Out {
   }
 
  private:
-  static constexpr std::size_t kBlock = std::size_t(1) << 20;
+  static constexpr std::size_t kBlock = std::size_t(256) << 10;
 
-  // Copies `text` to `to`: up to 64 bytes as two overlapping fixed-size
+  // Copies `text` to `to`: up to 128 bytes as two overlapping fixed-size
   // copies, which the compiler makes a few moves.
   static void copy(char* to, std::string_view text) {
     const char* from = text.data();
     const std::size_t size = text.size();
-    if (size > 64) {
+    if (size > 128) {
       std::memcpy(to, from, size);
+    } else if (size > 64) {
+      std::memcpy(to, from, 64);
+      std::memcpy(to + size - 64, from + size - 64, 64);
     } else if (size > 32) {
       std::memcpy(to, from, 32);
       std::memcpy(to + size - 32, from + size - 32, 32);
@@ -268,15 +272,28 @@ class NodeWriter {
   std::uint32_t _lineEndFor = Node::kNone;
 };
 
-// The greatest depth of a node, the root's being 0. Children come after
-// their parent in pre-order, so each node's depth is known when it is met.
-std::size_t deepestLevel(const Explanation& explanation) {
-  const auto depth = makeUninitialized<std::uint32_t>(explanation.nodes.size());
-  depth[0] = 0;
-  std::uint32_t deepest = 0;
-  for (std::size_t index = 0; index < explanation.nodes.size(); ++index) {
-    for (const std::size_t child : explanation.children(explanation.nodes[index])) depth[child] = depth[index] + 1;
-    deepest = std::max(deepest, depth[index]);
+// A node on the path from the root to the node being drawn, and the next
+// of its children to draw.
+struct Visit {
+  std::uint32_t node;
+  std::uint32_t nextChild;
+};
+
+// The greatest depth of a node, the root's being 0: the longest the path
+// grows in a walk of the tree, which `path` holds (and keeps the room of).
+std::size_t deepestLevel(const Explanation& explanation, std::vector<Visit>& path) {
+  std::size_t deepest = 0;
+  path.assign(1, {0, 0});
+  while (!path.empty()) {
+    Visit& visit = path.back();
+    const Node& node = explanation.nodes[visit.node];
+    if (visit.nextChild == node.childCount) {
+      path.pop_back();
+      continue;
+    }
+    const std::uint32_t child = explanation.children(node)[visit.nextChild++];
+    path.push_back({child, 0});
+    deepest = std::max(deepest, path.size() - 1);
   }
   return deepest;
 }
@@ -284,15 +301,9 @@ std::size_t deepestLevel(const Explanation& explanation) {
 // Draws the tree in pre-order with an explicit stack, since queries nest as
 // deep as memory allows.
 void writeTree(const Explanation& explanation, Out& out) {
-  struct Visit {
-    std::uint32_t node;
-    std::uint32_t nextChild;
-  };
-  const std::size_t deepest = deepestLevel(explanation);
-  Columns columns(deepest);
-  NodeWriter writer(explanation, out);
   std::vector<Visit> path;
-  path.reserve(deepest + 1);
+  Columns columns(deepestLevel(explanation, path));
+  NodeWriter writer(explanation, out);
   path.push_back({0, 0});
   writer.write(explanation.nodes[0], columns);
   while (!path.empty()) {
