@@ -12,6 +12,7 @@
 
 #include "fast/prefetch.h"
 #include "model/kinds.h"
+#include "model/pieces.h"
 #include "model/uninitialized.h"
 
 namespace {
@@ -144,7 +145,9 @@ std::vector<SortEntry*> dealByBits(SortEntry* begin, SortEntry* end, std::uint32
   const std::size_t buckets = std::size_t(1) << bits;
   auto bucketOf = [&](SortEntry entry) { return ((digestOf(entry) - low) >> shift) & (buckets - 1); };
   std::vector<std::size_t> counts(buckets, 0);
-  for (const SortEntry* entry = begin; entry < end; ++entry) ++counts[bucketOf(*entry)];
+  forEachPiece(0, static_cast<std::size_t>(end - begin), [&](std::size_t from, std::size_t to) {
+    for (const SortEntry* entry = begin + from; entry < begin + to; ++entry) ++counts[bucketOf(*entry)];
+  });
   std::vector<SortEntry*> starts(buckets + 1);
   std::vector<SortEntry*> heads(buckets);
   SortEntry* next = begin;
@@ -154,18 +157,21 @@ std::vector<SortEntry*> dealByBits(SortEntry* begin, SortEntry* end, std::uint32
   }
   starts[buckets] = end;
   // Cycle each misplaced entry into the next free slot of its bucket.
-  for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
-    while (heads[bucket] < starts[bucket + 1]) {
-      SortEntry moving = *heads[bucket];
-      std::size_t target = bucketOf(moving);
-      while (target != bucket) {
-        prefetchAhead(heads[target], kHeadAhead);
-        std::swap(moving, *heads[target]++);
-        target = bucketOf(moving);
+  const std::size_t perBucket = static_cast<std::size_t>(end - begin) / buckets;
+  forEachPiece(0, buckets, [&](std::size_t first, std::size_t last) {
+    for (std::size_t bucket = first; bucket < last; ++bucket) {
+      while (heads[bucket] < starts[bucket + 1]) {
+        SortEntry moving = *heads[bucket];
+        std::size_t target = bucketOf(moving);
+        while (target != bucket) {
+          prefetchAhead(heads[target], kHeadAhead);
+          std::swap(moving, *heads[target]++);
+          target = bucketOf(moving);
+        }
+        *heads[bucket]++ = moving;
       }
-      *heads[bucket]++ = moving;
     }
-  }
+  }, perBucket);
   return starts;
 }
 
@@ -469,20 +475,24 @@ class Sorter {
       radixSortByKey(begin, end, 56);
     }
     const bool oneDigest = digestOf(_entries[run.begin]) == digestOf(_entries[run.end - 1]);
-    for (std::size_t begin = run.begin; begin < run.end;) {
-      // Short runs are sorted as they come, so fetch the rows of those a
-      // little ahead.
-      const std::size_t ahead = begin + kRowsAhead;
-      if (ahead + 1 < run.end && digestOf(_entries[ahead]) == digestOf(_entries[ahead + 1])) {
-        prefetch(rowOf(_entries[ahead]).bytes);
-        prefetch(rowOf(_entries[ahead + 1]).bytes);
+    std::size_t from = run.begin;
+    repeatInPieces([&](std::size_t most) {
+      for (std::size_t step = 0; step < most && from < run.end; ++step) {
+        // Short runs are sorted as they come, so fetch the rows of those a
+        // little ahead.
+        const std::size_t ahead = from + kRowsAhead;
+        if (ahead + 1 < run.end && digestOf(_entries[ahead]) == digestOf(_entries[ahead + 1])) {
+          prefetch(rowOf(_entries[ahead]).bytes);
+          prefetch(rowOf(_entries[ahead + 1]).bytes);
+        }
+        std::size_t end = from + 1;
+        const std::uint32_t digest = digestOf(_entries[from]);
+        while (end < run.end && digestOf(_entries[end]) == digest) ++end;
+        next(run, from, end, digest, filled.exact, oneDigest);
+        from = end;
       }
-      std::size_t end = begin + 1;
-      const std::uint32_t digest = digestOf(_entries[begin]);
-      while (end < run.end && digestOf(_entries[end]) == digest) ++end;
-      next(run, begin, end, digest, filled.exact, oneDigest);
-      begin = end;
-    }
+      return from < run.end;
+    });
   }
 
   // Sorts a large run, whose digests lie from `low` to `high`, by digest:
@@ -496,16 +506,18 @@ class Sorter {
     const int partBits = std::min(wanted, std::min(bits, 8));
     const std::vector<SortEntry*> parts =
         partBits == 0 ? std::vector<SortEntry*>{begin, end} : dealByBits(begin, end, low, bits - partBits, partBits);
-    for (std::size_t part = 0; part + 1 < parts.size(); ++part) {
-      const std::size_t size = static_cast<std::size_t>(parts[part + 1] - parts[part]);
-      if (size < 2) continue;
-      if (_scratchSize < size) {
-        // Left unfilled: every entry is written before it is read.
-        _scratch = makeUninitialized<SortEntry>(size);
-        _scratchSize = size;
+    forEachPiece(0, parts.size() - 1, [&](std::size_t first, std::size_t last) {
+      for (std::size_t part = first; part < last; ++part) {
+        const std::size_t size = static_cast<std::size_t>(parts[part + 1] - parts[part]);
+        if (size < 2) continue;
+        if (_scratchSize < size) {
+          // Left unfilled: every entry is written before it is read.
+          _scratch = makeUninitialized<SortEntry>(size);
+          _scratchSize = size;
+        }
+        streamSortByKey(parts[part], parts[part + 1], _scratch.get());
       }
-      streamSortByKey(parts[part], parts[part + 1], _scratch.get());
-    }
+    }, kStreamedRun);
   }
 
   // Sorts a run now when it is short, or queues it.
@@ -571,7 +583,9 @@ class Sorter {
 
 SortedRowIndexes sortRowIndexes(const RowList& rows) {
   auto entries = makeUninitialized<SortEntry>(rows.size());
-  for (std::size_t index = 0; index < rows.size(); ++index) entries[index] = index;
+  forEachPiece(0, rows.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t index = begin; index < end; ++index) entries[index] = index;
+  });
   Sorter(rows, entries.get(), rows.size()).sort();
   return SortedRowIndexes(std::move(entries), rows.size());
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fast/prefetch.h"
+#include "model/pieces.h"
 #include "model/row_list.h"
 
 // A set of rows of one width, by value: two rows are the same when
@@ -64,15 +65,17 @@ void forEachHashed(const RowSet& set, std::size_t count, HashOf&& hashOf, Visit&
   std::uint64_t hashes[kAhead];
   if constexpr (kFetchInBatches) {
     // A batch at a time: every slot of the batch, then every row they hold.
-    for (std::size_t batch = 0; batch < count; batch += kAhead) {
-      const std::size_t size = std::min(kAhead, count - batch);
-      for (std::size_t at = 0; at < size; ++at) {
-        hashes[at] = hashOf(batch + at);
-        set.prefetch(hashes[at]);
+    forEachPiece(0, count, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t batch = begin; batch < end; batch += kAhead) {
+        const std::size_t size = std::min(kAhead, end - batch);
+        for (std::size_t at = 0; at < size; ++at) {
+          hashes[at] = hashOf(batch + at);
+          set.prefetch(hashes[at]);
+        }
+        for (std::size_t at = 0; at < size; ++at) set.prefetchCandidate(hashes[at]);
+        for (std::size_t at = 0; at < size; ++at) visit(batch + at, hashes[at]);
       }
-      for (std::size_t at = 0; at < size; ++at) set.prefetchCandidate(hashes[at]);
-      for (std::size_t at = 0; at < size; ++at) visit(batch + at, hashes[at]);
-    }
+    });
     return;
   }
   for (std::size_t index = 0; index < count && index < kAhead; ++index) {

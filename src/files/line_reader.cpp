@@ -4,6 +4,7 @@
 #include <cstring>
 #include <istream>
 
+#include "fast/find_byte.h"
 #include "files/iohandler.h"
 #include "model/uninitialized.h"
 
@@ -35,8 +36,9 @@ bool LineReader::next(std::string_view& line) {
       return true;
     }
     const char* start = _block.get() + _begin;
-    const auto* feed = static_cast<const char*>(std::memchr(start, '\n', _end - _begin));
-    if (feed == nullptr) {
+    const char* const blockEnd = _block.get() + _end;
+    const char* feed = findByte(start, blockEnd, '\n');
+    if (feed == blockEnd) {
       _spill.append(start, _end - _begin);
       spilled = true;
       _begin = _end;

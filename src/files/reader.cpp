@@ -3,9 +3,11 @@
 #include <fstream>
 #include <istream>
 
+#include "fast/find_byte.h"
 #include "files/file_buffer.h"
 #include "files/iohandler.h"
 #include "model/helper.h"
+#include "model/pieces.h"
 #include "model/table_builder.h"
 
 namespace {
@@ -21,8 +23,8 @@ void addRowLine(TableBuilder& table, int columns, std::string_view line) {
   const std::string_view kept = table.keep(line);
   std::size_t fieldBegin = 0;
   for (int colIndex = 0; colIndex < columns && fieldBegin <= kept.size(); ++colIndex) {
-    std::size_t fieldEnd = kept.find(',', fieldBegin);
-    if (fieldEnd == std::string_view::npos) fieldEnd = kept.size();
+    const std::size_t fieldEnd =
+        static_cast<std::size_t>(findByte(kept.data() + fieldBegin, kept.data() + kept.size(), ',') - kept.data());
     const std::string_view field = Helper::trim(kept.substr(fieldBegin, fieldEnd - fieldBegin));
     if (!field.empty() && field.front() == '\'') {
       cells.setKeptText(colIndex, field.substr(1, field.size() < 2 ? 0 : field.size() - 2));
@@ -45,13 +47,16 @@ Table IOHandler::read(LineReader& lines, bool& succ, const std::shared_ptr<TextA
   }
   TableBuilder table(Table(line), texts);
   const int columns = table.schema().getColCount();
-  bool reachedEnd = false;
-  while (!reachedEnd) {
-    reachedEnd = lines.next(line);
-    // A last row line without a line feed is still a row.
-    if (line.empty()) break;
-    addRowLine(table, columns, line);
-  }
+  repeatInPieces([&](std::size_t most) {
+    for (std::size_t count = 0; count < most; ++count) {
+      const bool reachedEnd = lines.next(line);
+      // A last row line without a line feed is still a row.
+      if (line.empty()) return false;
+      addRowLine(table, columns, line);
+      if (reachedEnd) return false;
+    }
+    return true;
+  });
   succ = true;
   return table.finish();
 }

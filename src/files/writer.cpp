@@ -1,12 +1,12 @@
 // The writer: a table as its header line, its distinct rows in ascending
 // order and an empty line.
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
 
+#include "fast/decimal.h"
 #include "files/iohandler.h"
 #include "model/uninitialized.h"
 
@@ -76,7 +76,7 @@ class LineWriter {
 };
 
 // The longest a number can be written: a sign and 19 digits.
-constexpr std::size_t kNumberWidth = 20;
+constexpr std::size_t kNumberWidth = decimal::kLongest;
 
 // Writes one row line straight into the block: values separated by commas,
 // numbers in decimal, texts between quotes unescaped. Where the chunk tells
@@ -93,7 +93,7 @@ void writeRow(const RowList& rows, const Row& row, Out& out) {
         [&](std::int64_t number) {
           if (longestLine == 0) cursor = out.reserve(kNumberWidth + 1);
           if (!first) *cursor++ = ',';
-          cursor = std::to_chars(cursor, cursor + kNumberWidth, number).ptr;
+          cursor = writeDecimal(cursor, number);
           if (longestLine == 0) out.commit(cursor);
         },
         [&](std::string_view text) {

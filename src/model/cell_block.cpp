@@ -214,8 +214,13 @@ void CellBlock::writeRows(char* rows, std::size_t stride, const FieldFormat* for
         case FieldFormat::SHORT_TEXT: {
           const std::string_view bytes = textOf(cell);
           *at = static_cast<char>(bytes.size());
+          // Zeros after the text, a word at a time before the text is copied
+          // over the first of them (a last word may run into what is written
+          // next).
+          for (std::size_t offset = bytes.size() & ~std::size_t(7); offset < format.width; offset += 8) {
+            storeWord(at + 1 + offset, 0);
+          }
           copyBytes(at + 1, bytes.data(), bytes.size());
-          if (bytes.size() < format.width) std::memset(at + 1 + bytes.size(), 0, format.width - bytes.size());
           break;
         }
         case FieldFormat::TEXT_REF:

@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "model/always_inline.h"
 #include "model/kinds.h"
+#include "model/pieces.h"
 #include "model/text_arena.h"
 #include "model/types.h"
 
@@ -160,12 +162,15 @@ class CellBlock {
   // order, finding each chunk once.
   template <typename Visit>
   void forEachRow(std::uint32_t begin, std::uint32_t end, Visit&& visit) const {
-    for (std::uint32_t position = begin; position < end;) {
-      const Chunk& chunk = _chunks[position >> _chunkShift];
-      const std::uint32_t chunkEnd = std::min(end, ((position >> _chunkShift) + 1) << _chunkShift);
-      const char* bytes = chunk.rows + std::size_t(position & _chunkMask) * chunk.stride;
-      for (; position < chunkEnd; ++position, bytes += chunk.stride) visit(position, RowAt{&chunk, bytes});
-    }
+    forEachPiece(begin, end, [&](std::size_t pieceBegin, std::size_t pieceEnd) {
+      const auto last = static_cast<std::uint32_t>(pieceEnd);
+      for (auto position = static_cast<std::uint32_t>(pieceBegin); position < last;) {
+        const Chunk& chunk = _chunks[position >> _chunkShift];
+        const std::uint32_t chunkEnd = std::min(last, ((position >> _chunkShift) + 1) << _chunkShift);
+        const char* bytes = chunk.rows + std::size_t(position & _chunkMask) * chunk.stride;
+        for (; position < chunkEnd; ++position, bytes += chunk.stride) visit(position, RowAt{&chunk, bytes});
+      }
+    });
   }
   // The value in a field, its text viewing the block.
   static BasicType value(RowAt row, int field) {
@@ -179,7 +184,8 @@ class CellBlock {
   // Where two cells first differ, as Row::firstDifference reports it: 0 when
   // equal, else -1 or 1 in the total order that puts the kinds apart first
   // (model/kinds.h); `kindsDiffer` tells whether the kinds differ.
-  static int compare(RowAt left, int leftField, RowAt right, int rightField, bool& kindsDiffer) {
+  RELQUERY_ALWAYS_INLINE static int compare(RowAt left, int leftField, RowAt right, int rightField,
+                                            bool& kindsDiffer) {
     const BasicType::Kind leftKind = kind(left, leftField);
     const BasicType::Kind rightKind = kind(right, rightField);
     kindsDiffer = leftKind != rightKind;

@@ -9,6 +9,7 @@
 
 #include "fast/prefetch.h"
 #include "fast/radix_sort.h"
+#include "model/pieces.h"
 #include "model/row.h"
 #include "model/row_list.h"
 #include "model/table.h"
@@ -65,25 +66,27 @@ void OutputOrder::forEachDistinctRow(const RowList& rows, Visit&& visit) const {
   constexpr std::size_t kWholeRowsAhead = 2;
   constexpr std::size_t kLine = 64;
   const std::size_t count = size();
-  for (std::size_t place = 0; place < count; ++place) {
-    if constexpr (kFetchInBatches) {
-      if (place % kRowsAhead == 0) {
-        const std::size_t batchEnd = std::min(count, place + 2 * kRowsAhead);
-        for (std::size_t ahead = place + kRowsAhead; ahead < batchEnd; ++ahead) {
-          fetchNow(rows.rowAt((*this)[ahead]).bytes);
+  forEachPiece(0, count, [&](std::size_t pieceBegin, std::size_t pieceEnd) {
+    for (std::size_t place = pieceBegin; place < pieceEnd; ++place) {
+      if constexpr (kFetchInBatches) {
+        if (place % kRowsAhead == 0) {
+          const std::size_t batchEnd = std::min(count, place + 2 * kRowsAhead);
+          for (std::size_t ahead = place + kRowsAhead; ahead < batchEnd; ++ahead) {
+            fetchNow(rows.rowAt((*this)[ahead]).bytes);
+          }
         }
+      } else if (place + kRowsAhead < count) {
+        prefetch(rows.rowAt((*this)[place + kRowsAhead]).bytes);
       }
-    } else if (place + kRowsAhead < count) {
-      prefetch(rows.rowAt((*this)[place + kRowsAhead]).bytes);
+      if (!kFetchInBatches && place + kWholeRowsAhead < count) {
+        const CellBlock::RowAt soon = rows.rowAt((*this)[place + kWholeRowsAhead]);
+        // Its last byte, and every line between; the first line is on its way.
+        const std::size_t last = soon.chunk->stride == 0 ? 0 : soon.chunk->stride - 1;
+        for (std::size_t offset = kLine; offset < last; offset += kLine) prefetch(soon.bytes + offset);
+        prefetch(soon.bytes + last);
+      }
+      if (repeatsPrevious(place)) continue;
+      visit(rows[(*this)[place]]);
     }
-    if (!kFetchInBatches && place + kWholeRowsAhead < count) {
-      const CellBlock::RowAt soon = rows.rowAt((*this)[place + kWholeRowsAhead]);
-      // Its last byte, and every line between; the first line is on its way.
-      const std::size_t last = soon.chunk->stride == 0 ? 0 : soon.chunk->stride - 1;
-      for (std::size_t offset = kLine; offset < last; offset += kLine) prefetch(soon.bytes + offset);
-      prefetch(soon.bytes + last);
-    }
-    if (repeatsPrevious(place)) continue;
-    visit(rows[(*this)[place]]);
-  }
+  });
 }
