@@ -22,6 +22,9 @@ Usage: bench/run.sh [options]
                         the same rounds, and report each program's time over
                         the baseline's
       --no-sqlite       leave out the sqlite3 shell (and the row check)
+  -p, --pin CPU         run relquery and relquery-explain (and their baselines)
+                        on processor CPU alone (taskset), so that each pair of
+                        runs meets the same processor
   -s, --seed N          data seed (default 20240601); new seed, new data
       --regen           generate the data again even when it is there
       --no-check        skip the check that both programs wrote the same rows
@@ -42,6 +45,7 @@ timeout_seconds=300
 binary=""
 explain=""
 baseline=""
+pinned=()
 sqlite=1
 seed=20240601
 regen=0
@@ -56,6 +60,7 @@ while (($#)); do
     -e|--explain) explain=$(realpath "$2"); shift 2 ;;
     --baseline) baseline=$(realpath "$2"); shift 2 ;;
     --no-sqlite) sqlite=0; check=0; shift ;;
+    -p|--pin) pinned=(taskset -c "$2"); shift 2 ;;
     -s|--seed) seed=$2; shift 2 ;;
     --regen) regen=1; shift ;;
     --no-check) check=0; shift ;;
@@ -69,6 +74,7 @@ for workload in "${workloads[@]}"; do
     echo "unknown workload: $workload (known: ${ALL_WORKLOADS[*]})" >&2; exit 2
   fi
 done
+if ((${#pinned[@]})) && ! command -v taskset >/dev/null; then echo "missing tool: taskset" >&2; exit 2; fi
 for tool in python3 sort timeout; do
   command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 2; }
 done
@@ -193,11 +199,11 @@ for workload in "${workloads[@]}"; do
   echo "timing $workload" >&2
   rm -f "out/$workload".*
   for ((round = 1; round <= runs; round++)); do
-    measure "$workload" "$binary" "$workload.in" "out/$workload.relquery.out" || break
-    measure "$workload.explain" "$explain" "$workload.in" || break
+    measure "$workload" "${pinned[@]}" "$binary" "$workload.in" "out/$workload.relquery.out" || break
+    measure "$workload.explain" "${pinned[@]}" "$explain" "$workload.in" || break
     if [[ -n "$baseline" ]]; then
-      measure "$workload.base" "$baseline/relquery" "$workload.in" "out/$workload.base.out" || break
-      measure "$workload.base.explain" "$baseline/relquery-explain" "$workload.in" || break
+      measure "$workload.base" "${pinned[@]}" "$baseline/relquery" "$workload.in" "out/$workload.base.out" || break
+      measure "$workload.base.explain" "${pinned[@]}" "$baseline/relquery-explain" "$workload.in" || break
     fi
     if ((sqlite)) && [[ "$workload" != nested ]]; then
       measure "$workload.sqlite" bash -c 'run_sqlite "$1"' _ "$workload.sql" || break
@@ -209,7 +215,7 @@ for workload in "${workloads[@]}"; do
     # run made right after it, so that the machine's drift over the
     # benchmark does not enter the ratio.
     if [[ "$workload" == scan10m ]]; then
-      measure scan10m.small "$binary" scan.in out/scan10m.small.out || break
+      measure scan10m.small "${pinned[@]}" "$binary" scan.in out/scan10m.small.out || break
     fi
   done
   [[ -z "${status[$workload]:-}" ]] && check_rows "$workload"
@@ -258,7 +264,8 @@ report() {
   local model
   model=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
   echo "relquery benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $model"
-  echo "binary $binary ($source_state), median of $runs alternating runs, seed $seed"
+  echo "binary $binary ($source_state), median of $runs alternating runs, seed $seed" \
+    "${pinned[*]:+(relquery and relquery-explain run under: ${pinned[*]})}"
   echo "load average before $load_before, after $(cut -d' ' -f1-3 /proc/loadavg)" \
     "(other work on the machine slows both programs)"
   echo

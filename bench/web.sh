@@ -13,7 +13,12 @@ Usage: bench/web.sh [options]
   -n, --runs N          timed runs of each program per workload (default 5)
   -s, --seed N          data seed (default 20240601), as for bench/run.sh
       --no-page         leave out the page's figure
+      --keep-ca-certs   leave NODE_EXTRA_CA_CERTS set for Node (see below)
   -h, --help            this text
+
+Node reads the certificate bundle that NODE_EXTRA_CA_CERTS names each time
+it starts (some 40 ms for Debian's bundle on a 2-core machine), although
+relquery.js opens no connection; the runs unset it unless asked not to.
 EOF_USAGE
 }
 
@@ -24,12 +29,14 @@ workloads=(scan select project union minus product chain)
 runs=5
 seed=20240601
 page=1
+node_env=(env -u NODE_EXTRA_CA_CERTS)
 while (($#)); do
   case "$1" in
     -w|--workloads) IFS=, read -r -a workloads <<<"$2"; shift 2 ;;
     -n|--runs) runs=$2; shift 2 ;;
     -s|--seed) seed=$2; shift 2 ;;
     --no-page) page=0; shift ;;
+    --keep-ca-certs) node_env=(); shift ;;
     -h|--help) usage; exit 0 ;;
     *) echo "unknown option: $1" >&2; usage >&2; exit 2 ;;
   esac
@@ -64,12 +71,20 @@ median() { tr ' ' '\n' <<<"$1" | awk 'NF' | sort -g | awk '{ v[NR] = $1 } END {
 
 echo "relquery for Node ($(node --version)) against the native relquery, median of $runs alternating runs;" \
   "$(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+if ((${#node_env[@]})); then
+  echo "Node runs without NODE_EXTRA_CA_CERTS${NODE_EXTRA_CA_CERTS:+ (set here to $NODE_EXTRA_CA_CERTS)}"
+fi
+start_times=""
+for ((round = 1; round <= runs; round++)); do
+  start_times+="$(seconds "${node_env[@]}" node -e 0) "
+done
+echo "Node's own start (node -e 0): $(median "$start_times") s"
 printf '%-8s %9s %9s %7s %s\n' workload native_s node_s ratio 'same output'
 for name in "${workloads[@]}"; do
   native_times="" node_times=""
   for ((round = 1; round <= runs; round++)); do
     native_times+="$(seconds "$native" "$name.in" "out/$name.native.out") "
-    node_times+="$(seconds node "$node_form" "$name.in" "out/$name.node.out") "
+    node_times+="$(seconds "${node_env[@]}" node "$node_form" "$name.in" "out/$name.node.out") "
   done
   same=no
   cmp -s "out/$name.native.out" "out/$name.node.out" && same=yes
