@@ -33,7 +33,8 @@ void addNodes(const QueryTree& tree, Explanation& explanation) {
     Node& node = explanation.nodes.emplace_back();
     node.keyword = queryNode.keyword;
     node.span = queryNode.text;
-    explanation.setChildren(node, std::span(queryNode.children.data(), static_cast<std::size_t>(queryNode.childCount())));
+    const auto childCount = static_cast<std::size_t>(queryNode.childCount());
+    explanation.setChildren(node, std::span(queryNode.children.data(), childCount));
   }
 }
 

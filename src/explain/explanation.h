@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "query/query_tree.h"
@@ -89,6 +90,7 @@ struct Explanation {
   const Preview* result(const Node& node) const {
     return node.result == Node::kNone ? nullptr : _results[node.result].get();
   }
+  // The same, shared, for a view that builds on it (a product's operands).
   const std::shared_ptr<const Preview>& sharedResult(const Node& node) const {
     static const std::shared_ptr<const Preview> none;
     return node.result == Node::kNone ? none : _results[node.result];
@@ -99,11 +101,14 @@ struct Explanation {
     nodes.reserve(count);
     _childIds.reserve(count > 0 ? count - 1 : 0);
   }
+  // Makes `children` the children of `node`, replacing none: a node's
+  // children are set once.
   void setChildren(Node& node, std::span<const std::uint32_t> children) {
     node.firstChild = static_cast<std::uint32_t>(_childIds.size());
     node.childCount = static_cast<std::uint32_t>(children.size());
     for (const std::uint32_t child : children) _childIds.push_back(child);
   }
+  // Adds a note after the notes `node` has.
   void addNote(Node& node, std::string note) {
     if (node.notes == Node::kNone) {
       node.notes = static_cast<std::uint32_t>(_noteLists.size());
@@ -111,6 +116,7 @@ struct Explanation {
     }
     _noteLists[node.notes].push_back(std::move(note));
   }
+  // Makes `preview` the result of `node`.
   void setResult(Node& node, std::shared_ptr<const Preview> preview) {
     node.result = static_cast<std::uint32_t>(_results.size());
     _results.push_back(std::move(preview));
