@@ -150,7 +150,9 @@ class TreeWriter {
   std::vector<std::size_t> nodeDepths() const {
     std::vector<std::size_t> depths(_explanation.nodes.size(), 0);
     for (std::size_t index = 0; index < _explanation.nodes.size(); ++index) {
-      for (const std::size_t child : _explanation.children(_explanation.nodes[index])) depths[child] = depths[index] + 1;
+      for (const std::size_t child : _explanation.children(_explanation.nodes[index])) {
+        depths[child] = depths[index] + 1;
+      }
     }
     return depths;
   }
